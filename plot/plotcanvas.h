@@ -1,0 +1,31 @@
+// Maps a world window onto the owner form's client area (less a bottom margin) and draws
+// segments and function graphs in world coordinates with the form canvas's pen.
+#pragma once
+
+#include "vcl/forms.h"
+#include "vcl/graphics.h"
+
+class PlotCanvas {
+public:
+    using Function = double (*)(double);
+
+    explicit PlotCanvas(vcl::TForm* owner);
+    ~PlotCanvas();
+    PlotCanvas(const PlotCanvas&) = delete;
+    PlotCanvas& operator=(const PlotCanvas&) = delete;
+
+    void SetBottomMargin(int pixels);
+    int SetPenWidth(int width);
+    void SetPenColor(vcl::TColor colour);
+    void SetWorld(double xmin, double ymin, double xmax, double ymax);
+    void Line(double x1, double y1, double x2, double y2);
+    void PlotTo(double x, double y, bool draw);
+    void PlotFunction(double x1, double x2, Function f, int steps);
+
+    double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
+    double DevLeft = 0, DevTop = 0, DevRight = 0, DevBottom = 0;
+    double XScale = 0, YScale = 0;
+    int BottomMargin = 0;
+    vcl::TCanvas* FormCanvas;
+    vcl::TForm* OwnerForm;
+};

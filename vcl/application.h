@@ -1,0 +1,46 @@
+// The application object: initialise, create the main form, run the message loop, show an
+// exception.
+#pragma once
+
+#include "sysutils.h"
+
+#include <memory>
+
+class QApplication;
+class QWidget;
+
+namespace vcl {
+
+class TForm;
+
+class TApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication();
+
+    // Reads the regional settings and prepares the look (font) of the forms.
+    void Initialize();
+    // Creates the form; the first one created is the main form.
+    template <class T> void CreateForm(T*& reference) {
+        reference = new T(nullptr);
+        AddForm(reference);
+    }
+    // Shows the main form, activates it and runs the event loop until it closes.
+    void Run();
+    // The default exception display: the message and a full stop, stop icon, OK, Title as
+    // caption.
+    void ShowException(const std::exception& e);
+
+    String Title;
+    TForm* MainForm() const { return mainForm_; }
+
+private:
+    void AddForm(TForm* form);
+    std::unique_ptr<QApplication> qapp_;
+    TForm* mainForm_ = nullptr;
+};
+
+// The one application object, set by TApplication's constructor.
+extern TApplication* Application;
+
+} // namespace vcl

@@ -1,0 +1,60 @@
+// The class library's form over QDialog: a fixed client area with a canvas painted under the
+// child controls, the activation and close events, and handler edges that keep exceptions out
+// of Qt's event loop.
+#pragma once
+
+#include "graphics.h"
+#include "sysutils.h"
+
+#include <QDialog>
+
+#include <functional>
+
+namespace vcl {
+
+class TForm;
+using TObject = QObject;
+
+enum TCloseAction { caNone, caHide, caFree, caMinimize };
+
+class TForm : public QDialog {
+public:
+    explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
+
+    TCanvas* Canvas() { return &canvas_; }
+    // (0, 0, client width, client height)
+    TRect ClientRect() const;
+
+    // Raised once, on the form's first activation (later activations, as after switching to
+    // another application and back, do not raise it).
+    std::function<void()> OnActivate;
+    // Raised while the form closes (Close, the close box, Alt+F4); action starts as caHide.
+    std::function<void(TCloseAction&)> OnClose;
+
+    // Moves the keyboard focus to control (the class library's ActiveControl).
+    void SetActiveControl(QWidget* control);
+    // Closes the form; as the main form, this ends the application.
+    void Close();
+
+    // Wraps a handler so that an exception escaping it is shown by the application's default
+    // handler instead of reaching Qt. Use for every connection to an event.
+    template <class F> auto Handler(F&& f) {
+        return [this, f = std::forward<F>(f)](auto&&...) { RunHandler(f); };
+    }
+    static void RunHandler(const std::function<void()>& handler);
+
+protected:
+    bool event(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+private:
+    TCanvas canvas_;
+    bool activated_ = false;
+};
+
+} // namespace vcl

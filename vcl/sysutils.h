@@ -1,0 +1,71 @@
+// The class library's run-time support as the window code expects it: its exception classes,
+// the text-to-number conversions, the report formatting and the real-to-integer truncation.
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace vcl {
+
+using String = QString;
+
+// Base of every exception the class library raises. The message is shown as it stands
+// (the default handler adds the closing full stop).
+class Exception : public std::exception {
+public:
+    explicit Exception(const String& message);
+    const String& Message() const noexcept { return message_; }
+    const char* what() const noexcept override { return utf8_.c_str(); }
+
+private:
+    String message_;
+    std::string utf8_;
+};
+
+// Text that StrToFloat or StrToInt rejects.
+class EConvertError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Floating-point faults, raised where the arithmetic traps (see fpu.h).
+class EMathError : public Exception {
+public:
+    using Exception::Exception;
+};
+class EZeroDivide : public EMathError {
+public:
+    EZeroDivide();
+};
+class EOverflow : public EMathError {
+public:
+    EOverflow();
+};
+
+// The decimal separator of the user's regional settings; "." until InitFormatSettings runs.
+QChar DecimalSeparator();
+void SetDecimalSeparator(QChar separator);
+// Reads the separator from LC_ALL / LC_NUMERIC / LANG (in that order of precedence).
+void InitFormatSettings();
+
+// Decimal real with the current separator: optional sign, digits, optional fraction,
+// optional exponent; surrounding blanks are allowed, nothing else is.
+// Throws EConvertError "'<text>' is not a valid floating point value";
+// a value beyond the double range throws EOverflow.
+double StrToFloat(const String& text);
+// Decimal 32-bit integer (optional sign, blanks around). Throws EConvertError
+// "'<text>' is not a valid integer value".
+int StrToInt(const String& text);
+
+// printf-like formatting of one real for the patterns the report uses ("%7.5f" within
+// literal text). Uses the current decimal separator, writes INF, -INF and NAN for the
+// non-finite values, a negative zero as zero, and rounds a tie at the last digit away
+// from zero.
+String Format(const char* pattern, double value);
+
+// The one real-to-integer conversion: truncates toward zero; values beyond the 32-bit range
+// clamp to INT_MIN / INT_MAX and a not-a-number gives 0. Defined for every input.
+int Trunc(double value) noexcept;
+
+} // namespace vcl
