@@ -1,0 +1,45 @@
+#include "stats/density.h"
+#include "unit1.h"
+#include "vcl/application.h"
+#include "vcl/dialogs.h"
+#include "vcl/fpu.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Without a display Qt would abort with a backtrace; say in one line what to do instead.
+bool DisplayAvailable() {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+void ShowFatalError(const char* message) {
+    vcl::RestoreDefaultFpu();
+    vcl::ShowErrorBox(QString::fromUtf8(message), QStringLiteral("Error"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!DisplayAvailable()) {
+        std::fprintf(stderr, "sandsynlighed: no display (DISPLAY is not set); run it on a desktop, "
+                             "or headless as: xvfb-run -a %s\n",
+                     argv[0]);
+        return 1;
+    }
+    vcl::TApplication application(argc, argv);
+    try {
+        vcl::Application->Initialize();
+        SetFatalErrorReporter(ShowFatalError);
+        vcl::Application->CreateForm(Form1);
+        vcl::Application->Run();
+    } catch (const vcl::Exception& e) {
+        vcl::Application->ShowException(e);
+    }
+    return 0;
+}

@@ -1,0 +1,342 @@
+#include "unit1.h"
+
+#include "discrete.h"
+#include "plot/plotcanvas.h"
+#include "stats/density.h"
+#include "ui_unit1.h"
+#include "vcl/dialogs.h"
+#include "vcl/fpu.h"
+#include "vcl/label.h"
+#include "vcl/statusbar.h"
+#include "vcl/sysutils.h"
+
+#include <QCheckBox>
+#include <QFont>
+#include <QPalette>
+
+#include <cmath>
+
+using namespace vcl;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The notice the status bar carries until the first report.
+const char* const NoticeLicence = "MIT-licens";
+const char* const NoticeYear = "2026";
+const char* const NoticeContact = "sandsynlighed-udviklerne";
+
+QFont StoredFont(int characterHeight) {
+    // The stored layout names MS Sans Serif; a metric-alike sans serif stands in where it is missing.
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"});
+    QFont font("MS Sans Serif");
+    font.setPixelSize(characterHeight);
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()) {
+    ui_->setupUi(this);
+    RadioGroup1 = ui_->RadioGroup1;
+    RadioButton1 = ui_->RadioButton1;
+    RadioButton2 = ui_->RadioButton2;
+    Edit1 = ui_->Edit1;
+    RadioButton3 = ui_->RadioButton3;
+    Edit2 = ui_->Edit2;
+    RadioButton4 = ui_->RadioButton4;
+    Edit3 = ui_->Edit3;
+    Edit4 = ui_->Edit4;
+    Panel1 = ui_->Panel1;
+    Label1 = ui_->Label1;
+    Edit5 = ui_->Edit5;
+    Button1 = ui_->Button1;
+    Button2 = ui_->Button2;
+    StatusBar1 = ui_->StatusBar1;
+    Edit6 = ui_->Edit6;
+    Edit7 = ui_->Edit7;
+    RadioButton5 = ui_->RadioButton5;
+    Edit8 = ui_->Edit8;
+    Edit9 = ui_->Edit9;
+    RadioButton6 = ui_->RadioButton6;
+    Edit10 = ui_->Edit10;
+    CheckBox1 = ui_->CheckBox1;
+
+    // A fixed dialog frame whose only border icon is the close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(367, 428);
+    move(292, 178);
+    setFont(StoredFont(14));
+
+    // The label shows its accelerator letter underlined, but no control is attached to it:
+    // Alt+G must do nothing, so it is drawn rather than made a Qt mnemonic.
+    Label1->setFont(StoredFont(15));
+    QPalette red = Label1->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    Label1->setPalette(red);
+    Label1->setTextFormat(Qt::RichText);
+    Label1->setText(QStringLiteral("<span style=\"white-space:pre\"><u>G</u>rænseværdi  = </span>"));
+    Label1->setAccessibleName(QStringLiteral("Grænseværdi  = "));
+
+    // Group box and panel are opaque controls: the drawing shows only in the strip between them
+    // and the status bar.
+    RadioGroup1->setAutoFillBackground(true);
+    Panel1->setAutoFillBackground(true);
+    CheckBox1->setVisible(false);
+
+    OnActivate = [this] { FormActivate(this); };
+    OnClose = [this](TCloseAction& action) { FormClose(this, action); };
+    connect(Button1, &QPushButton::clicked, this, Handler([this] { Button1Click(Button1); }));
+    connect(Button2, &QPushButton::clicked, this, Handler([this] { Button2Click(Button2); }));
+    connect(Label1, &TLabel::clicked, this, Handler([this] { Label1Click(Label1); }));
+    const std::pair<QRadioButton*, void (TForm1::*)(TObject*)> selections[] = {
+        {RadioButton1, &TForm1::RadioButton1Click}, {RadioButton2, &TForm1::RadioButton2Click},
+        {RadioButton3, &TForm1::RadioButton3Click}, {RadioButton4, &TForm1::RadioButton4Click},
+        {RadioButton5, &TForm1::RadioButton5Click}, {RadioButton6, &TForm1::RadioButton6Click}};
+    for (const auto& [button, handler] : selections) {
+        connect(button, &QRadioButton::toggled, this, [this, button = button, handler = handler](bool on) {
+            KeepOnlySelectedRadioInTabChain();
+            if (on)
+                RunHandler([&] { (this->*handler)(button); });
+        });
+    }
+    KeepOnlySelectedRadioInTabChain();
+    Edit5->setFocus();
+}
+
+TForm1::~TForm1() { delete Plot; }
+
+// Only the selected radio button is a tab stop; the arrow keys still move between them.
+void TForm1::KeepOnlySelectedRadioInTabChain() {
+    for (QRadioButton* b :
+         {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5, RadioButton6})
+        b->setFocusPolicy(b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void TForm1::DisableInputs() {
+    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit6, Edit7, Edit8, Edit9, Edit10})
+        e->setEnabled(false);
+    CheckBox1->setVisible(false);
+}
+
+void TForm1::RadioButton1Click(TObject*) {
+    DisableInputs();
+    Edit6->setEnabled(true);
+    Edit7->setEnabled(true);
+    SetActiveControl(Edit6);
+}
+
+void TForm1::RadioButton2Click(TObject*) {
+    DisableInputs();
+    CheckBox1->setVisible(true);
+    Edit1->setEnabled(true);
+    SetActiveControl(Edit1);
+}
+
+void TForm1::RadioButton3Click(TObject*) {
+    DisableInputs();
+    Edit2->setEnabled(true);
+    SetActiveControl(Edit2);
+}
+
+void TForm1::RadioButton4Click(TObject*) {
+    DisableInputs();
+    Edit3->setEnabled(true);
+    Edit4->setEnabled(true);
+    SetActiveControl(Edit3);
+}
+
+void TForm1::RadioButton5Click(TObject*) {
+    DisableInputs();
+    Edit8->setEnabled(true);
+    Edit9->setEnabled(true);
+    SetActiveControl(Edit8);
+}
+
+void TForm1::RadioButton6Click(TObject*) {
+    DisableInputs();
+    Edit10->setEnabled(true);
+    SetActiveControl(Edit10);
+}
+
+void TForm1::Label1Click(TObject*) {
+    DisableInputs();
+    Edit5->setEnabled(true);
+    SetActiveControl(Edit5);
+}
+
+void TForm1::FormActivate(TObject*) {
+    StatusBar1->SetPanelText(0, QString::fromUtf8(NoticeLicence));
+    StatusBar1->SetPanelText(1, QString::fromUtf8(NoticeYear));
+    StatusBar1->SetPanelText(2, QString::fromUtf8(NoticeContact));
+    if (!Plot) {
+        Plot = new PlotCanvas(this);
+        Plot->SetPenWidth(2);
+        Plot->SetBottomMargin(22);
+    }
+}
+
+void TForm1::FormClose(TObject*, TCloseAction&) {
+    delete Plot;
+    Plot = nullptr;
+}
+
+void TForm1::Button2Click(TObject*) { Close(); }
+
+void TForm1::ClearStrip() { Canvas()->FillRect(ClientRect()); }
+
+void TForm1::Button1Click(TObject*) {
+    if (Edit5->text().isEmpty()) {
+        MessageDlg(QStringLiteral("Indtast grænseværdi"), mtError, mbOK, 0);
+        return;
+    }
+    Calculation calc;
+    calc.Threshold = StrToFloat(Edit5->text());
+    calc.TwoSided = true;
+    calc.Aborted = false;
+    // A click can reach the form before the window system has activated it once.
+    if (!Plot)
+        FormActivate(this);
+
+    if (RadioButton1->isChecked())
+        NormalBranch(calc);
+    else if (RadioButton2->isChecked())
+        StudentBranch(calc);
+    else if (RadioButton3->isChecked())
+        ChiSquareBranch(calc);
+    else if (RadioButton4->isChecked())
+        FisherBranch(calc);
+    else if (RadioButton5->isChecked())
+        BinomialBranch(calc);
+    else if (RadioButton6->isChecked())
+        PoissonBranch(calc);
+
+    if (calc.Aborted)
+        return;
+    if (calc.TwoSided) {
+        FpuStep([&] {
+            const double smaller = calc.PLower >= calc.PUpper ? calc.PUpper : calc.PLower;
+            calc.PMiddle = 2 * smaller;
+        });
+    }
+    Report(calc);
+}
+
+void TForm1::Report(const Calculation& calc) {
+    StatusBar1->SetPanelText(0, Format(" <: %7.5f", calc.PLower));
+    StatusBar1->SetPanelText(1, QString::fromUtf8(calc.TwoSided ? " 2*:" : " = :") +
+                                    Format(" %7.5f", calc.PMiddle));
+    StatusBar1->SetPanelText(2, Format(" >: %7.5f", calc.PUpper));
+}
+
+void TForm1::NormalBranch(Calculation& calc) {
+    const double mean = StrToFloat(Edit6->text());
+    const double sd = StrToFloat(Edit7->text());
+    double xmin = 0, xmax = 0, ymax = 0;
+    FpuStep([&] {
+        calc.PLower = NORMALP(calc.Threshold, mean, sd);
+        calc.PUpper = 1 - calc.PLower;
+        SETNORMAL(mean, sd);
+        xmin = mean - 3 * sd;
+        xmax = mean + 3 * sd;
+        ymax = 2.5 / sd;
+    });
+    ClearStrip();
+    Plot->SetWorld(xmin, 0, xmax, ymax);
+    Plot->SetPenColor(clBlack);
+    Plot->PlotFunction(xmin, xmax, NORMALDENS, 100);
+    if (xmin < 0 && xmax > 0)
+        Plot->Line(0, 0, 0, 0.1);
+    Plot->SetPenColor(clRed);
+    Plot->Line(calc.Threshold, 0, calc.Threshold, 0.5);
+}
+
+void TForm1::StudentBranch(Calculation& calc) {
+    const int df = StrToInt(Edit1->text());
+    if (CheckBox1->isChecked()) {
+        const double r = calc.Threshold;
+        if (r <= -1 || r >= 1) {
+            MessageDlg(QStringLiteral("Illegal grænseværdi"), mtError, mbOK, 0);
+            calc.Aborted = true;
+            return;
+        }
+        FpuStep([&] { calc.Threshold = r * std::sqrt(double(df) / (1 - r * r)); });
+    }
+    FpuStep([&] {
+        calc.PLower = STUDENTP(calc.Threshold, df);
+        calc.PUpper = 1 - calc.PLower;
+        SETSTUDENT(df);
+    });
+    ClearStrip();
+    Plot->SetWorld(-3, 0, 3, 2.5);
+    Plot->SetPenColor(clBlack);
+    Plot->PlotFunction(-3, 3, STUDENTDENS, 100);
+    Plot->Line(0, 0, 0, 0.1);
+    Plot->SetPenColor(clRed);
+    Plot->Line(calc.Threshold, 0, calc.Threshold, 0.5);
+}
+
+void TForm1::ChiSquareBranch(Calculation& calc) {
+    const int df = StrToInt(Edit2->text());
+    FpuStep([&] {
+        calc.PLower = calc.Threshold < 0 ? 0 : CHISQP(calc.Threshold, df);
+        calc.PUpper = 1 - calc.PLower;
+        SETCHISQ(df);
+    });
+    ClearStrip();
+    double a = 0, b = 0, h = 0;
+    FpuStep([&] {
+        const double s = 3 * std::sqrt(2 * double(df));
+        a = df - s;
+        if (a < 0.01)
+            a = 0.01;
+        b = df + s;
+        h = 0.5;
+        if (df > 2)
+            h = 1.05 * CHISQDENS(df);
+    });
+    Plot->SetWorld(a - 0.05, 0, b, 12 * h);
+    Plot->SetPenColor(clBlack);
+    Plot->PlotFunction(a, b, CHISQDENS, 100);
+    if (a < 0.05)
+        Plot->Line(0, 0, 0, 2.2 * h);
+    Plot->SetPenColor(clRed);
+    Plot->Line(calc.Threshold, 0, calc.Threshold, 3 * h);
+}
+
+void TForm1::FisherBranch(Calculation& calc) {
+    const int df1 = StrToInt(Edit3->text());
+    const int df2 = StrToInt(Edit4->text());
+    FpuStep([&] {
+        calc.PLower = calc.Threshold < 0 ? 0 : FISHERP(calc.Threshold, df1, df2);
+        calc.PUpper = 1 - calc.PLower;
+        SETFISHER(df1, df2);
+    });
+    ClearStrip();
+    const double x0 = df1 <= 1 ? 0.05 : 0;
+    Plot->SetWorld(-0.05, 0, 3, 4);
+    Plot->SetPenColor(clBlack);
+    Plot->PlotFunction(x0, 3, FISHERDENS, 100);
+    Plot->Line(0, 0, 0, 1);
+    Plot->SetPenColor(clRed);
+    Plot->Line(calc.Threshold, 0, calc.Threshold, 1.2);
+}
+
+void TForm1::BinomialBranch(Calculation& calc) {
+    calc.TwoSided = false;
+    const int n = StrToInt(Edit8->text());
+    const double p = StrToFloat(Edit9->text());
+    const int k = Trunc(calc.Threshold);
+    ClearStrip();
+    BinomialBars(*Plot, n, p, k, calc);
+}
+
+void TForm1::PoissonBranch(Calculation& calc) {
+    calc.TwoSided = false;
+    const int k = Trunc(calc.Threshold);
+    const double mu = StrToFloat(Edit10->text());
+    ClearStrip();
+    PoissonBars(*Plot, mu, k, calc);
+}
