@@ -5,6 +5,7 @@
 #include "sysutils.h"
 
 #include <memory>
+#include <vector>
 
 class QApplication;
 class QWidget;
@@ -37,6 +38,8 @@ public:
 private:
     void AddForm(TForm* form);
     std::unique_ptr<QApplication> qapp_;
+    // The forms CreateForm made, owned here and deleted before the QApplication.
+    std::vector<TForm*> forms_;
     TForm* mainForm_ = nullptr;
 };
 

@@ -1,0 +1,332 @@
+#include "sysutils.h"
+
+#include <QLocale>
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <system_error>
+
+namespace vcl {
+
+Exception::Exception(const String& message)
+    : message_(message), utf8_(message.toUtf8().toStdString()) {}
+
+EZeroDivide::EZeroDivide() : EMathError(QStringLiteral("Floating point division by zero")) {}
+
+EOverflow::EOverflow() : EMathError(QStringLiteral("Floating point overflow")) {}
+
+namespace {
+
+QChar g_decimalSeparator = QLatin1Char('.');
+
+bool isDigit(QChar c) {
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+// Digits beyond this many cannot change the correctly rounded double once a sticky digit
+// stands for the rest (a double's exact decimal expansion has at most 767 significant digits).
+constexpr std::size_t kMaxSignificantDigits = 800;
+
+// The written exponent saturates here: far beyond the double range and beyond any shift the
+// position of the decimal point can add, so the sum of both still has the right sign.
+constexpr std::int64_t kExponentLimit = 1000000000000;
+
+[[noreturn]] void throwNotFloat(const String& text) {
+    throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+}
+
+[[noreturn]] void throwNotInteger(const String& text) {
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
+} // namespace
+
+QChar DecimalSeparator() {
+    return g_decimalSeparator;
+}
+
+void SetDecimalSeparator(QChar separator) {
+    g_decimalSeparator = separator;
+}
+
+void InitFormatSettings() {
+    const QString point = QLocale::system().decimalPoint();
+    g_decimalSeparator = point.isEmpty() ? QLatin1Char('.') : point.at(0);
+}
+
+double StrToFloat(const String& text) {
+    const QChar* p = text.constData();
+    const QChar* const end = p + text.size();
+    const QChar separator = g_decimalSeparator;
+
+    while (p != end && *p == QLatin1Char(' '))
+        ++p;
+    bool negative = false;
+    if (p != end && (*p == QLatin1Char('+') || *p == QLatin1Char('-'))) {
+        negative = *p == QLatin1Char('-');
+        ++p;
+    }
+
+    // Significant digits without leading zeros; position of the decimal point relative to
+    // the first of them.
+    std::string digits;
+    bool sticky = false;
+    std::int64_t pointShift = 0;
+    std::size_t mantissaDigits = 0;
+    for (; p != end && isDigit(*p); ++p) {
+        ++mantissaDigits;
+        const char d = static_cast<char>(p->unicode());
+        if (digits.empty() && d == '0')
+            continue;
+        ++pointShift;
+        if (digits.size() < kMaxSignificantDigits)
+            digits.push_back(d);
+        else if (d != '0')
+            sticky = true;
+    }
+    if (p != end && *p == separator) {
+        ++p;
+        for (; p != end && isDigit(*p); ++p) {
+            ++mantissaDigits;
+            const char d = static_cast<char>(p->unicode());
+            if (digits.empty() && d == '0') {
+                --pointShift;
+                continue;
+            }
+            if (digits.size() < kMaxSignificantDigits)
+                digits.push_back(d);
+            else if (d != '0')
+                sticky = true;
+        }
+    }
+    if (mantissaDigits == 0)
+        throwNotFloat(text);
+
+    std::int64_t exponent = 0;
+    if (p != end && (*p == QLatin1Char('e') || *p == QLatin1Char('E'))) {
+        ++p;
+        bool negativeExponent = false;
+        if (p != end && (*p == QLatin1Char('+') || *p == QLatin1Char('-'))) {
+            negativeExponent = *p == QLatin1Char('-');
+            ++p;
+        }
+        if (p == end || !isDigit(*p))
+            throwNotFloat(text);
+        for (; p != end && isDigit(*p); ++p) {
+            if (exponent < kExponentLimit)
+                exponent = exponent * 10 + (p->unicode() - '0');
+        }
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    while (p != end && *p == QLatin1Char(' '))
+        ++p;
+    if (p != end)
+        throwNotFloat(text);
+
+    const double zero = negative ? -0.0 : 0.0;
+    if (digits.empty())
+        return zero;
+
+    // The value is 0.<digits> * 10^decimalExponent.
+    const std::int64_t decimalExponent = pointShift + exponent;
+    if (decimalExponent > 310)
+        throw EOverflow();
+    if (decimalExponent < -330)
+        return zero;
+
+    while (!sticky && digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    if (sticky)
+        digits.push_back('1');
+    const std::int64_t scale = decimalExponent - static_cast<std::int64_t>(digits.size());
+    std::string number;
+    number.reserve(digits.size() + 24);
+    if (negative)
+        number.push_back('-');
+    number += digits;
+    number.push_back('e');
+    number += std::to_string(scale);
+
+    double value = 0.0;
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), value,
+                                        std::chars_format::scientific);
+    if (result.ec == std::errc::result_out_of_range) {
+        if (decimalExponent > 0)
+            throw EOverflow();
+        return zero;
+    }
+    if (result.ec != std::errc() || result.ptr != number.data() + number.size())
+        throwNotFloat(text);
+    return value;
+}
+
+int StrToInt(const String& text) {
+    const QChar* p = text.constData();
+    const QChar* const end = p + text.size();
+
+    while (p != end && *p == QLatin1Char(' '))
+        ++p;
+    bool negative = false;
+    if (p != end && (*p == QLatin1Char('+') || *p == QLatin1Char('-'))) {
+        negative = *p == QLatin1Char('-');
+        ++p;
+    }
+    const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT_MIN) : INT_MAX;
+    std::int64_t magnitude = 0;
+    bool anyDigit = false;
+    for (; p != end && isDigit(*p); ++p) {
+        anyDigit = true;
+        magnitude = magnitude * 10 + (p->unicode() - '0');
+        if (magnitude > limit)
+            throwNotInteger(text);
+    }
+    while (p != end && *p == QLatin1Char(' '))
+        ++p;
+    if (!anyDigit || p != end)
+        throwNotInteger(text);
+    return static_cast<int>(negative ? -magnitude : magnitude);
+}
+
+namespace {
+
+[[noreturn]] void throwBadFormat(const char* pattern) {
+    throw EConvertError(QStringLiteral("Format '%1' invalid or incompatible with argument")
+                            .arg(QString::fromUtf8(pattern)));
+}
+
+// A tie at `precision` decimals: x * 10^precision ends in exactly .5, which for a binary
+// fraction holds iff x * 2^(precision + 1) is an odd integer, i.e. iff the lowest set bit of
+// x is worth 2^-(precision + 1). Worked out on the integer significand so that no scaling can
+// overflow (this may run where overflow traps).
+bool isTie(double magnitude, int precision) {
+    if (magnitude == 0.0)
+        return false;
+    int exponent = 0;
+    const double fraction = std::frexp(magnitude, &exponent);
+    auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    int lowestBit = exponent - 53;
+    while ((significand & 1u) == 0) {
+        significand >>= 1;
+        ++lowestBit;
+    }
+    return lowestBit == -(precision + 1);
+}
+
+// Fixed-point digits of a non-negative finite double, rounded half away from zero.
+std::string fixedDigits(double magnitude, int precision) {
+    // 309 integer digits, the point and the fraction, with room to spare.
+    std::string buffer(static_cast<std::size_t>(precision) + 330, '\0');
+    char* const first = buffer.data();
+    char* const last = first + buffer.size();
+    if (!isTie(magnitude, precision)) {
+        const auto result =
+            std::to_chars(first, last, magnitude, std::chars_format::fixed, precision);
+        buffer.resize(static_cast<std::size_t>(result.ptr - first));
+        return buffer;
+    }
+    // The exact digits end in a 5 one place further; drop it and carry upward.
+    const auto result =
+        std::to_chars(first, last, magnitude, std::chars_format::fixed, precision + 1);
+    buffer.resize(static_cast<std::size_t>(result.ptr - first) - 1);
+    if (!buffer.empty() && buffer.back() == '.')
+        buffer.pop_back();
+    std::size_t i = buffer.size();
+    while (i > 0) {
+        --i;
+        char& c = buffer[i];
+        if (c == '.')
+            continue;
+        if (c == '9') {
+            c = '0';
+            continue;
+        }
+        ++c;
+        return buffer;
+    }
+    buffer.insert(buffer.begin(), '1');
+    return buffer;
+}
+
+int parseCount(const char*& p) {
+    int value = 0;
+    while (*p >= '0' && *p <= '9') {
+        if (value > 100000)
+            return -1;
+        value = value * 10 + (*p - '0');
+        ++p;
+    }
+    return value;
+}
+
+} // namespace
+
+String Format(const char* pattern, double value) {
+    String out;
+    bool used = false;
+    for (const char* p = pattern; *p != '\0';) {
+        if (*p != '%') {
+            const char* literal = p;
+            while (*p != '\0' && *p != '%')
+                ++p;
+            out += QString::fromUtf8(literal, static_cast<int>(p - literal));
+            continue;
+        }
+        ++p;
+        if (*p == '%') {
+            out += QLatin1Char('%');
+            ++p;
+            continue;
+        }
+        const bool leftAlign = *p == '-';
+        if (leftAlign)
+            ++p;
+        const int width = parseCount(p);
+        int precision = 2;
+        if (*p == '.') {
+            ++p;
+            precision = parseCount(p);
+        }
+        if (width < 0 || precision < 0 || precision > 1100 || width > 100000 || *p != 'f' || used)
+            throwBadFormat(pattern);
+        ++p;
+        used = true;
+
+        QString field;
+        if (std::isnan(value)) {
+            field = QStringLiteral("NAN");
+        } else if (std::isinf(value)) {
+            field = value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+        } else {
+            const std::string digits = fixedDigits(std::fabs(value), precision);
+            const bool allZero = digits.find_first_not_of("0.") == std::string::npos;
+            if (std::signbit(value) && !allZero)
+                field += QLatin1Char('-');
+            for (char c : digits)
+                field += c == '.' ? g_decimalSeparator : QChar(QLatin1Char(c));
+        }
+        if (field.size() < width) {
+            const QString padding(width - field.size(), QLatin1Char(' '));
+            field = leftAlign ? field + padding : padding + field;
+        }
+        out += field;
+    }
+    if (!used)
+        throwBadFormat(pattern);
+    return out;
+}
+
+int Trunc(double value) noexcept {
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483648.0)
+        return INT_MAX;
+    if (value <= -2147483649.0)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+} // namespace vcl
