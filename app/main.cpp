@@ -1,8 +1,6 @@
-#include "stats/density.h"
+#include "fatalbox.h"
 #include "unit1.h"
 #include "vcl/application.h"
-#include "vcl/dialogs.h"
-#include "vcl/fpu.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,11 +16,6 @@ bool DisplayAvailable() {
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
 }
 
-void ShowFatalError(const char* message) {
-    vcl::RestoreDefaultFpu();
-    vcl::ShowErrorBox(QString::fromUtf8(message), QStringLiteral("Error"));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -35,7 +28,7 @@ int main(int argc, char** argv) {
     vcl::TApplication application(argc, argv);
     try {
         vcl::Application->Initialize();
-        SetFatalErrorReporter(ShowFatalError);
+        InstallFatalErrorBox();
         vcl::Application->CreateForm(Form1);
         vcl::Application->Run();
     } catch (const vcl::Exception& e) {

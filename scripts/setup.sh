@@ -11,7 +11,7 @@ packages=(
     clang libclang-rt-14-dev
     fonts-dejavu-core fonts-liberation2
     xvfb xauth
-    desktop-file-utils appstream libxml2-utils
+    desktop-file-utils appstream libxml2-utils librsvg2-bin imagemagick
 )
 
 missing=()

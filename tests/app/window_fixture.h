@@ -1,0 +1,89 @@
+// A shown, activated main window and the helpers to drive it as a user does.
+#pragma once
+
+#include "app/unit1.h"
+#include "plot/plotcanvas.h"
+#include "vcl/application.h"
+#include "vcl/dialogs.h"
+#include "vcl/label.h"
+#include "vcl/statusbar.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+struct SeenBox {
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Records every message box and closes it with OK once it runs.
+class DialogRecorder {
+public:
+    DialogRecorder() {
+        vcl::SetDialogObserver([this](QMessageBox& box) {
+            seen.push_back({box.text(), box.windowTitle(), box.icon(), box.standardButtons()});
+            QTimer::singleShot(0, &box, [&box] { box.done(QMessageBox::Ok); });
+        });
+    }
+    ~DialogRecorder() { vcl::SetDialogObserver({}); }
+    std::vector<SeenBox> seen;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vcl::SetDecimalSeparator('.');
+        form = std::make_unique<TForm1>(nullptr);
+        Form1 = form.get();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override {
+        form.reset();
+        Form1 = nullptr;
+    }
+
+    void Type(QLineEdit* edit, const QString& text) {
+        ASSERT_TRUE(edit->isEnabled());
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    void Select(QRadioButton* button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+        ASSERT_TRUE(button->isChecked());
+    }
+    void Enter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+    QString Panel(int i) const { return form->StatusBar1->PanelText(i); }
+    QStringList Panels() const { return {Panel(0), Panel(1), Panel(2)}; }
+    QColor Pixel(int x, int y) const { return form->Canvas()->PixelAt(x, y); }
+
+    void RunBinomial(const QString& n, const QString& p, const QString& threshold) {
+        Select(form->RadioButton5);
+        Type(form->Edit8, n);
+        Type(form->Edit9, p);
+        Type(form->Edit5, threshold);
+        Enter();
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
