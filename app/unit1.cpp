@@ -25,7 +25,7 @@ namespace {
 // The notice the status bar carries until the first report.
 const char* const NoticeLicence = "MIT-licens";
 const char* const NoticeYear = "2026";
-const char* const NoticeContact = "sandsynlighed-udviklerne";
+const char* const NoticeContact = "Kontakt: README";
 
 QFont StoredFont(int characterHeight) {
     // The stored layout names MS Sans Serif; a metric-alike sans serif stands in where it is missing.
@@ -72,7 +72,11 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()
 
     // The label shows its accelerator letter underlined, but no control is attached to it:
     // Alt+G must do nothing, so it is drawn rather than made a Qt mnemonic.
-    Label1->setFont(StoredFont(15));
+    // The stand-in font runs wider than the original's; condensed, the caption keeps to the
+    // label's stored width instead of being cut.
+    QFont labelFont = StoredFont(15);
+    labelFont.setStretch(QFont::SemiCondensed);
+    Label1->setFont(labelFont);
     QPalette red = Label1->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label1->setPalette(red);
