@@ -1,0 +1,119 @@
+// The fatal numeric conditions: each ends the process with status 1 after reporting its exact
+// message, through the default reporter (standard error) or an installed one.
+#include "stats/density.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+namespace {
+
+using testing::Eq;
+using testing::ExitedWithCode;
+
+const double NaN = std::numeric_limits<double>::quiet_NaN();
+
+struct FatalCase {
+    const char* name;
+    void (*call)();
+    const char* message;
+};
+
+void PrintTo(const FatalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const char* const GammpMessage = "Invalid argument in routine GAMMP";
+const char* const GserRangeMessage = "x less than 0 in routine GSER";
+const char* const GserLimitMessage = "a too large or ITMAX too small in routine GSER";
+const char* const GcfLimitMessage = "a too large, ITMAX too small in routine GCF";
+const char* const BetaiMessage = "Bad argument in routine BETAI";
+const char* const BetacfMessage = "a or b too big, or ITMAX too small in BETACF";
+
+const FatalCase FatalCases[] = {
+    {"ChisqNegativeX", [] { CHISQP(-0.1, 3); }, GammpMessage},
+    {"ChisqZeroDf", [] { CHISQP(1, 0); }, GammpMessage},
+    {"ChisqNegativeDf", [] { CHISQP(1, -4); }, GammpMessage},
+    {"ChisqNaN", [] { CHISQP(NaN, 3); }, GammpMessage},
+    {"GammpNaNShape", [] { GAMMP(NaN, 1); }, GammpMessage},
+    {"ErrfuncNaN", [] { ERRFUNC(NaN); }, GammpMessage},
+    {"ChisqThousandNeedsMoreTerms", [] { CHISQP(1000, 1000); }, GserLimitMessage},
+    {"GserNegativeX",
+     [] {
+         double result;
+         GSER(result, 1, -1);
+     },
+     GserRangeMessage},
+    {"GserNaN",
+     [] {
+         double result;
+         GSER(result, 1, NaN);
+     },
+     GserRangeMessage},
+    {"GammpContinuedFractionAtTenThousand", [] { GAMMP(10000, 10001); }, GcfLimitMessage},
+    {"FisherNegativeX", [] { FISHERP(-1, 1, 5); }, BetaiMessage},
+    {"FisherHundredThousandNeedsMoreSteps", [] { FISHERP(1, 100000, 100000); }, BetacfMessage},
+    {"BetaiJustBelowZero", [] { BETAI(2, 3, -std::numeric_limits<double>::denorm_min()); },
+     BetaiMessage},
+    {"BetaiJustAboveOne", [] { BETAI(2, 3, std::nextafter(1.0, 2.0)); }, BetaiMessage},
+    {"BetaiNaN", [] { BETAI(2, 3, NaN); }, BetaiMessage},
+    {"StudentNegativeDf", [] { STUDENTP(1, -3); }, BetaiMessage},
+};
+
+class Fatal : public testing::TestWithParam<FatalCase> {};
+
+TEST_P(Fatal, EndsWithStatusOneAndTheMessageOnStandardError) {
+    const FatalCase& c = GetParam();
+    EXPECT_EXIT(c.call(), ExitedWithCode(1), Eq(std::string(c.message) + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(NumericConditions, Fatal, testing::ValuesIn(FatalCases),
+                         [](const testing::TestParamInfo<FatalCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+void TaggingReporter(const char* message) {
+    std::fprintf(stderr, "reported [%s]", message);
+}
+
+TEST(FatalErrorReporter, ReceivesTheMessageInsteadOfStandardError) {
+    EXPECT_EXIT(
+        {
+            SetFatalErrorReporter(TaggingReporter);
+            FISHERP(-1, 1, 5);
+        },
+        ExitedWithCode(1), Eq("reported [Bad argument in routine BETAI]"));
+}
+
+TEST(FatalErrorReporter, ReplacementReturnsThePreviousAndNullRestoresTheDefault) {
+    const FatalErrorReporter original = SetFatalErrorReporter(TaggingReporter);
+    EXPECT_NE(original, nullptr);
+    EXPECT_EQ(SetFatalErrorReporter(nullptr), TaggingReporter);
+    EXPECT_EQ(SetFatalErrorReporter(nullptr), original);
+    EXPECT_EXIT(FatalError("plain"), ExitedWithCode(1), Eq("plain\n"));
+}
+
+void DividingReporter(const char* message) {
+    volatile double zero = 0;
+    const double infinity = 1 / zero;
+    std::fprintf(stderr, "%s %g", message, infinity);
+}
+
+TEST(FatalErrorReporter, RunsWithTheFloatingPointTrapsOff) {
+    // The window arms the traps around its numeric steps; the reporter it installs shows a
+    // message box, which must not trip them.
+    EXPECT_EXIT(
+        {
+            feenableexcept(FE_DIVBYZERO | FE_OVERFLOW);
+            SetFatalErrorReporter(DividingReporter);
+            CHISQP(1, 0);
+        },
+        ExitedWithCode(1), Eq("Invalid argument in routine GAMMP inf"));
+}
+
+} // namespace
