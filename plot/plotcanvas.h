@@ -22,6 +22,11 @@ public:
     void PlotTo(double x, double y, bool draw);
     void PlotFunction(double x1, double x2, Function f, int steps);
 
+    // The pixel column / row a world x / y maps to. Bare arithmetic that may overflow: call
+    // it inside a trapped floating-point step (vcl::FpuStep), as the drawing operations do.
+    int PixelX(double x) const noexcept;
+    int PixelY(double y) const noexcept;
+
     double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
     double DevLeft = 0, DevTop = 0, DevRight = 0, DevBottom = 0;
     double XScale = 0, YScale = 0;

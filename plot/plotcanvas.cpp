@@ -1,0 +1,139 @@
+#include "plotcanvas.h"
+
+#include "vcl/fpu.h"
+#include "vcl/sysutils.h"
+
+// Every operation splits into trapped numeric steps and canvas calls made outside them: the
+// arithmetic must raise the class library's floating-point errors, while Qt, which paints,
+// must never run with the traps armed.
+
+PlotCanvas::PlotCanvas(vcl::TForm* owner)
+    : FormCanvas(owner != nullptr ? owner->Canvas() : nullptr), OwnerForm(owner) {
+    BottomMargin = 0;
+    if (FormCanvas != nullptr) {
+        FormCanvas->Pen.Width = 1;
+        FormCanvas->Pen.Color = vcl::clBlack;
+        FormCanvas->Pen.Style = vcl::psSolid;
+    }
+}
+
+PlotCanvas::~PlotCanvas() {
+    OwnerForm = nullptr;
+}
+
+void PlotCanvas::SetBottomMargin(int pixels) {
+    BottomMargin = pixels;
+}
+
+int PlotCanvas::SetPenWidth(int width) {
+    if (FormCanvas == nullptr)
+        return 0;
+    const int previous = FormCanvas->Pen.Width;
+    FormCanvas->Pen.Width = width;
+    return previous;
+}
+
+void PlotCanvas::SetPenColor(vcl::TColor colour) {
+    if (OwnerForm != nullptr)
+        OwnerForm->Canvas()->Pen.Color = colour;
+}
+
+void PlotCanvas::SetWorld(double xmin, double ymin, double xmax, double ymax) {
+    XMin = xmin;
+    YMin = ymin;
+    XMax = xmax;
+    YMax = ymax;
+    if (OwnerForm == nullptr)
+        return;
+    const vcl::TRect client = OwnerForm->ClientRect();
+    // The margin is subtracted as integers; a hostile margin must not overflow an int.
+    const long long bottom = static_cast<long long>(client.Bottom) - BottomMargin;
+    vcl::FpuStep([&] {
+        DevLeft = client.Left;
+        DevTop = client.Top;
+        DevRight = client.Right;
+        DevBottom = static_cast<double>(bottom);
+        XScale = (DevRight - DevLeft) / (XMax - XMin);
+        YScale = (DevBottom - DevTop) / (YMax - YMin);
+    });
+}
+
+int PlotCanvas::PixelX(double x) const noexcept {
+    return vcl::Trunc((x - XMin) * XScale + DevLeft);
+}
+
+int PlotCanvas::PixelY(double y) const noexcept {
+    return vcl::Trunc(DevBottom - (y - YMin) * YScale);
+}
+
+void PlotCanvas::Line(double x1, double y1, double x2, double y2) {
+    int px1 = 0, py1 = 0, px2 = 0, py2 = 0;
+    vcl::FpuStep([&] {
+        px1 = PixelX(x1);
+        py1 = PixelY(y1);
+        px2 = PixelX(x2);
+        py2 = PixelY(y2);
+    });
+    if (FormCanvas == nullptr)
+        return;
+    FormCanvas->MoveTo(px1, py1);
+    FormCanvas->LineTo(px2, py2);
+}
+
+void PlotCanvas::PlotTo(double x, double y, bool draw) {
+    int px = 0, py = 0;
+    vcl::FpuStep([&] {
+        px = PixelX(x);
+        py = PixelY(y);
+    });
+    if (FormCanvas == nullptr)
+        return;
+    if (draw)
+        FormCanvas->LineTo(px, py);
+    else
+        FormCanvas->MoveTo(px, py);
+}
+
+void PlotCanvas::PlotFunction(double x1, double x2, Function f, int steps) {
+    // A count of 0 or less has no step width: only the two end points are drawn.
+    const bool stepping = steps > 0;
+    double dx = 0;
+    double x = x1;
+    int px = 0, py = 0;
+    vcl::FpuStep([&] {
+        if (stepping)
+            dx = (x2 - x1) / steps;
+        const double y = f(x);
+        px = PixelX(x);
+        py = PixelY(y);
+    });
+    if (FormCanvas != nullptr)
+        FormCanvas->MoveTo(px, py);
+
+    bool inside = stepping;
+    while (inside) {
+        vcl::FpuStep([&] {
+            const double next = x + dx;
+            // x must move forward to ever reach x2: a step too small to change it (a tiny
+            // width far from 0) or one that goes backward ends the graph with the closing
+            // point instead of looping without end.
+            inside = next < x2 && next > x;
+            if (!inside)
+                return;
+            x = next;
+            const double y = f(x);
+            px = PixelX(x);
+            py = PixelY(y);
+        });
+        if (inside && FormCanvas != nullptr)
+            FormCanvas->LineTo(px, py);
+    }
+
+    vcl::FpuStep([&] {
+        const double y = f(x2);
+        px = PixelX(x2);
+        py = PixelY(y);
+    });
+    if (FormCanvas != nullptr)
+        FormCanvas->LineTo(px, py);
+}
