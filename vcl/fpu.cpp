@@ -47,7 +47,8 @@ void onFloatingPointSignal(int signal, siginfo_t* info, void* context) {
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     sigaction(SIGFPE, &fallback, nullptr);
-    // Returning re-executes the faulting instruction, now under the default action.
+    // Ends the process for a signal that was sent as well as for a real fault.
+    raise(signal);
 }
 
 bool installHandler() {
