@@ -1,5 +1,6 @@
 // The fatal numeric conditions: each ends the process with status 1 after reporting its exact
 // message, through the default reporter (standard error) or an installed one.
+#include "reference.h"
 #include "stats/density.h"
 
 #include <gmock/gmock.h>
@@ -74,6 +75,77 @@ TEST_P(Fatal, EndsWithStatusOneAndTheMessageOnStandardError) {
 
 INSTANTIATE_TEST_SUITE_P(NumericConditions, Fatal, testing::ValuesIn(FatalCases),
                          [](const testing::TestParamInfo<FatalCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The step counter runs from 1 to ITMAX = 100 inclusive: a case that converges at the last step
+// returns, one that needs one step more is fatal. The reference counts the steps.
+enum class Method { Series, GammaFraction, BetaFraction };
+
+struct LimitCase {
+    const char* name;
+    Method method;
+    double a, b, x; // what the public call hands the method (b for the beta fraction only)
+    int steps;      // as the reference counts them
+    void (*call)();
+    const char* message; // when steps > ITMAX
+};
+
+void PrintTo(const LimitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+int ReferenceSteps(const LimitCase& c) {
+    const int limit = 1000;
+    int steps = 0;
+    switch (c.method) {
+    case Method::Series:
+        reference::LowerSeries(c.a, c.x, limit, &steps);
+        break;
+    case Method::GammaFraction:
+        reference::UpperFraction(c.a, c.x, limit, &steps);
+        break;
+    case Method::BetaFraction:
+        reference::BetaFraction(c.a, c.b, c.x, limit, &steps);
+        break;
+    }
+    return steps;
+}
+
+const LimitCase LimitCases[] = {
+    // Chi-square at x = df takes the series with a = x = df/2.
+    {"Series100", Method::Series, 396, 0, 396, 100, [] { CHISQP(792, 792); }, GserLimitMessage},
+    {"Series101", Method::Series, 396.5, 0, 396.5, 101, [] { CHISQP(793, 793); }, GserLimitMessage},
+    // At x = a + 1 the continued fraction is at its slowest.
+    {"GammaFraction100", Method::GammaFraction, 7030, 0, 7031, 100, [] { GAMMP(7030, 7031); },
+     GcfLimitMessage},
+    {"GammaFraction101", Method::GammaFraction, 7031, 0, 7032, 101, [] { GAMMP(7031, 7032); },
+     GcfLimitMessage},
+    // F at x = 1 with equal degrees: the beta fraction at 1/2 with a = b = df/2.
+    {"BetaFraction100", Method::BetaFraction, 30250, 30250, 0.5, 100,
+     [] { FISHERP(1, 60500, 60500); }, BetacfMessage},
+    {"BetaFraction101", Method::BetaFraction, 30300, 30300, 0.5, 101,
+     [] { FISHERP(1, 60600, 60600); }, BetacfMessage},
+};
+
+class IterationLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(IterationLimit, AllowsExactlyOneHundredSteps) {
+    const LimitCase& c = GetParam();
+    ASSERT_EQ(ReferenceSteps(c), c.steps);
+    if (c.steps <= ITMAX)
+        EXPECT_EXIT(
+            {
+                c.call();
+                std::exit(0);
+            },
+            ExitedWithCode(0), testing::IsEmpty());
+    else
+        EXPECT_EXIT(c.call(), ExitedWithCode(1), Eq(std::string(c.message) + "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundary, IterationLimit, testing::ValuesIn(LimitCases),
+                         [](const testing::TestParamInfo<LimitCase>& info) {
                              return std::string(info.param.name);
                          });
 

@@ -3,7 +3,8 @@
 // and denominator recurrences without renormalisation (long double has the range for 100
 // steps), the densities in their textbook closed forms. It keeps the unit's constants, its
 // convergence tests and its choice of method, so its figures differ from the unit's only by
-// rounding. No fatal paths: a case that does not converge returns NaN.
+// rounding. No fatal paths: a case that does not converge within the step limit returns NaN;
+// the fractions and the series can report how many steps they took.
 //
 // What the program hands from one routine to the next is a double, and near some points the
 // result hangs on the last bit of such an argument (the t distribution's df / (df + t²) near
@@ -29,8 +30,11 @@ constexpr Real LanczosScale = 2.50662827465;
 constexpr double Root2 = 1.4142135623730951;
 constexpr Real ProgramPi = 3.14159265358979;
 
+// Each routine takes the doubles the program would hand it and works in long double from there.
+
 // ln Γ(z) ≈ (z - 1/2) ln(z + 4.5) - (z + 4.5) + ln(scale · (1 + Σ c_j / (z + j))).
-inline Real LnGamma(double z) {
+inline Real LnGamma(double zIn) {
+    const Real z = zIn;
     Real series = 1;
     for (int j = 0; j < 6; ++j)
         series += LanczosC[j] / (z + j);
@@ -39,21 +43,25 @@ inline Real LnGamma(double z) {
 
 // e^(-x) x^a / Γ(a), with the series' Γ.
 inline Real GammaPrefactor(double a, double x) {
-    return std::exp(a * std::log(x) - x - LnGamma(a));
+    return std::exp(a * std::log(Real(x)) - x - LnGamma(a));
 }
 
 // P(a, x) = e^(-x) x^a / Γ(a) · Σ_n x^n / (a (a+1) ... (a+n)), stopped at the first term
 // (n >= 1) below the tolerance relative to the partial sum.
-inline Real LowerSeries(Real a, Real x) {
+inline Real LowerSeries(double aIn, double xIn, int limit = MaxSteps, int* steps = nullptr) {
+    const Real a = aIn, x = xIn;
     if (x == 0)
         return 0;
     Real term = 1 / a;
     Real sum = term;
-    for (int n = 1; n <= MaxSteps; ++n) {
+    for (int n = 1; n <= limit; ++n) {
         term *= x / (a + n);
         sum += term;
-        if (std::fabs(term) < std::fabs(sum) * Tolerance)
-            return sum * GammaPrefactor(a, x);
+        if (std::fabs(term) < std::fabs(sum) * Tolerance) {
+            if (steps)
+                *steps = n;
+            return sum * GammaPrefactor(aIn, xIn);
+        }
     }
     return NaN;
 }
@@ -61,11 +69,12 @@ inline Real LowerSeries(Real a, Real x) {
 // Q(a, x) = e^(-x) x^a / Γ(a) · 1/(x + (1-a)/(1 + 1/(x + (2-a)/(1 + 2/(x + ...))))).
 // Step n appends the pair of levels (n - a)/(1 + n/(x + ...)); the convergents are B/A of the
 // recurrences started at A = x, B = 1.
-inline Real UpperFraction(Real a, Real x) {
+inline Real UpperFraction(double aIn, double xIn, int limit = MaxSteps, int* steps = nullptr) {
+    const Real a = aIn, x = xIn;
     Real aPrev = 1, bPrev = 0; // level before the start
     Real aCur = x, bCur = 1;
     Real previous = 0;
-    for (int n = 1; n <= MaxSteps; ++n) {
+    for (int n = 1; n <= limit; ++n) {
         // level with partial numerator n - a and denominator 1
         const Real aMid = aCur + (n - a) * aPrev;
         const Real bMid = bCur + (n - a) * bPrev;
@@ -78,8 +87,11 @@ inline Real UpperFraction(Real a, Real x) {
         bCur = bNext;
         if (aCur != 0) {
             const Real convergent = bCur / aCur;
-            if (std::fabs((convergent - previous) / convergent) < Tolerance)
-                return convergent * GammaPrefactor(a, x);
+            if (std::fabs((convergent - previous) / convergent) < Tolerance) {
+                if (steps)
+                    *steps = n;
+                return convergent * GammaPrefactor(aIn, xIn);
+            }
             previous = convergent;
         }
     }
@@ -109,12 +121,14 @@ inline Real ChiSquareP(double x, int df) {
 // d_2m = m (b - m) x / ((a + 2m - 1)(a + 2m)) and
 // d_2m+1 = -(a + m)(a + b + m) x / ((a + 2m)(a + 2m + 1)). Its first two levels give the start
 // values; each step adds one even and one odd level and tests the convergent.
-inline Real BetaFraction(double a, double b, double x) {
+inline Real BetaFraction(double aIn, double bIn, double xIn, int limit = MaxSteps,
+                         int* steps = nullptr) {
+    const Real a = aIn, b = bIn, x = xIn;
     Real aPrev = 1, bPrev = 1;
     Real aCur = 1, bCur = 1 - (a + b) * x / (a + 1);
     // The first step is tested against the start numerator 1, not against aCur / bCur.
     Real previous = 1;
-    for (int m = 1; m <= MaxSteps; ++m) {
+    for (int m = 1; m <= limit; ++m) {
         const Real even = m * (b - m) * x / ((a + 2 * m - 1) * (a + 2 * m));
         const Real odd = -(a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 2 * m + 1));
         const Real aEven = aCur + even * aPrev;
@@ -126,8 +140,11 @@ inline Real BetaFraction(double a, double b, double x) {
         aCur = aOdd;
         bCur = bOdd;
         const Real convergent = aCur / bCur;
-        if (std::fabs(convergent - previous) < Tolerance * std::fabs(convergent))
+        if (std::fabs(convergent - previous) < Tolerance * std::fabs(convergent)) {
+            if (steps)
+                *steps = m;
             return convergent;
+        }
         previous = convergent;
     }
     return NaN;
@@ -137,9 +154,10 @@ inline Real BetaFraction(double a, double b, double x) {
 inline Real BetaI(double a, double b, double x) {
     if (!(x >= 0 && x <= 1))
         return NaN;
-    const Real front = (x == 0 || x == 1) ? 0
-                                          : std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) +
-                                                     a * std::log(x) + b * std::log1p(-Real(x)));
+    const Real front = (x == 0 || x == 1)
+                           ? 0
+                           : std::exp(LnGamma(a + b) - LnGamma(a) - LnGamma(b) +
+                                      a * std::log(Real(x)) + b * std::log1p(-Real(x)));
     if (x < (a + 1) / (a + b + 2))
         return front * BetaFraction(a, b, x) / a;
     return 1 - front * BetaFraction(b, a, 1 - x) / b; // 1 - x: a double argument
@@ -158,7 +176,7 @@ inline Real FisherP(double x, int df1, int df2) {
     return 1 - BetaI(n2 / 2, n1 / 2, n2 / (n2 + n1 * x));
 }
 
-inline Real Gamma(Real z) {
+inline Real Gamma(double z) {
     return std::exp(LnGamma(z));
 }
 
