@@ -117,8 +117,8 @@ void BarLoop(PlotCanvas& plot, Calculation& calc, int k, long long first, long l
 }
 
 // P(m), P(m - 1), ... down to the last nonzero one, each from the one above by `down`.
-// Walking from the top avoids the underflow of a walk up from P(0) when P(0) is below the
-// normal range: a zero start loses the distribution, a subnormal one loses digits.
+// Walking down from the peak avoids the underflow of a walk up from P(0) when P(0) is below
+// the normal range: a zero start loses the distribution, a subnormal one loses digits.
 template <class Down> std::vector<double> ValuesBelow(long long m, double peak, Down down) {
     std::vector<double> values{peak};
     for (long long i = m; i > 0; --i) {
@@ -140,8 +140,8 @@ void BinomialBars(PlotCanvas& plot, int n, double p, int k, Calculation& calc) {
     double peak = 0;
     const long long nn = n;
     vcl::FpuStep([&] {
-        // trunc(n p) from the product before it is rounded to a double, as the original x87
-        // code did: n = 10, p = 0.3 gives 2, not 3. Bounded first so that the conversion to
+        // trunc(n p) is taken from the extended-precision product, before any rounding to a
+        // double: n = 10, p = 0.3 gives 2, not 3. Bounded first so that the conversion to
         // double cannot overflow; Trunc clamps to the int range anyway.
         long double whole = std::trunc(static_cast<long double>(n) * p);
         if (whole > 4294967296.0L)
@@ -212,12 +212,13 @@ void BinomialBars(PlotCanvas& plot, int n, double p, int k, Calculation& calc) {
 }
 
 void PoissonBars(PlotCanvas& plot, double mu, int k, Calculation& calc) {
-    const int m = vcl::Trunc(mu);
+    int m = 0;
     double raw = 1;
     double peak = 0;
     double start = 0;
     int b = 0;
     vcl::FpuStep([&] {
+        m = vcl::Trunc(mu);
         for (long long j = 0; j < m; ++j)
             raw = raw * mu / static_cast<double>(m - j);
         start = std::exp(-mu);
