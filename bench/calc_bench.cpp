@@ -1,0 +1,225 @@
+// Whole calculations through the real command: a shown and activated main window, the
+// distribution's radio button selected, the edits filled in, Button1Click run, its drawing
+// going into the form's canvas. Each case is timed alone and with the repaint that follows it
+// on screen. Headless: QT_QPA_PLATFORM=offscreen unless the environment says otherwise.
+#include "app/unit1.h"
+#include "plot/plotcanvas.h"
+#include "summary.h"
+#include "vcl/application.h"
+#include "vcl/dialogs.h"
+#include "vcl/statusbar.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace bench;
+
+struct Field {
+    QLineEdit* TForm1::*edit;
+    const char* text;
+};
+
+struct Case {
+    const char* name;
+    bool heavy; // the heaviest valid parameters, against the frame budget
+    QRadioButton* TForm1::*radio;
+    std::vector<Field> fields;
+    const char* threshold;
+    const char* parameters; // as shown in the summary
+};
+
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        {"normal",
+         false,
+         &TForm1::RadioButton1,
+         {{&TForm1::Edit6, "0"}, {&TForm1::Edit7, "1"}},
+         "1.96",
+         "mean 0, sd 1, x 1.96"},
+        {"t", false, &TForm1::RadioButton2, {{&TForm1::Edit1, "10"}}, "2.228", "df 10, x 2.228"},
+        {"chisq", false, &TForm1::RadioButton3, {{&TForm1::Edit2, "5"}}, "11.07", "df 5, x 11.07"},
+        {"F",
+         false,
+         &TForm1::RadioButton4,
+         {{&TForm1::Edit3, "3"}, {&TForm1::Edit4, "20"}},
+         "3.1",
+         "df 3, 20, x 3.1"},
+        {"binomial",
+         false,
+         &TForm1::RadioButton5,
+         {{&TForm1::Edit8, "20"}, {&TForm1::Edit9, "0.3"}},
+         "6",
+         "n 20, p 0.3, x 6"},
+        {"poisson", false, &TForm1::RadioButton6, {{&TForm1::Edit10, "4"}}, "3", "mu 4, x 3"},
+        {"binomial_1029",
+         true,
+         &TForm1::RadioButton5,
+         {{&TForm1::Edit8, "1029"}, {&TForm1::Edit9, "0.5"}},
+         "500",
+         "n 1029, p 0.5, x 500"},
+        {"binomial_maxn_p1e-9",
+         true,
+         &TForm1::RadioButton5,
+         {{&TForm1::Edit8, "2147483647"}, {&TForm1::Edit9, "1e-9"}},
+         "2",
+         "n 2147483647, p 1e-9, x 2"},
+        {"binomial_maxn_p0.999999999",
+         true,
+         &TForm1::RadioButton5,
+         {{&TForm1::Edit8, "2147483647"}, {&TForm1::Edit9, "0.999999999"}},
+         "2147483645",
+         "n 2147483647, p 0.999999999, x 2147483645"},
+        {"poisson_713",
+         true,
+         &TForm1::RadioButton6,
+         {{&TForm1::Edit10, "713"}},
+         "700",
+         "mu 713, x 700"},
+        {"t_342", true, &TForm1::RadioButton2, {{&TForm1::Edit1, "342"}}, "2", "df 342, x 2"},
+        {"chisq_257",
+         true,
+         &TForm1::RadioButton3,
+         {{&TForm1::Edit2, "257"}},
+         "260",
+         "df 257, x 260"},
+        {"F_150_150",
+         true,
+         &TForm1::RadioButton4,
+         {{&TForm1::Edit3, "150"}, {&TForm1::Edit4, "150"}},
+         "1.2",
+         "df 150, 150, x 1.2"},
+    };
+    return cases;
+}
+
+// A message box would wait for a user; close it at once and count the case as failed.
+QString g_dialog;
+
+void Prepare(TForm1& form, const Case& c) {
+    (form.*c.radio)->setChecked(true);
+    for (const Field& f : c.fields)
+        (form.*f.edit)->setText(QString::fromUtf8(f.text));
+    form.Edit5->setText(QString::fromUtf8(c.threshold));
+    form.StatusBar1->SetPanelText(0, QString());
+}
+
+QString Report(const TForm1& form) {
+    return form.StatusBar1->PanelText(0) + " |" + form.StatusBar1->PanelText(1) + " |" +
+           form.StatusBar1->PanelText(2);
+}
+
+void RunCase(benchmark::State& state, const Case& c, bool repaint) {
+    TForm1& form = *Form1;
+    Prepare(form, c);
+    g_dialog.clear();
+    try {
+        form.Button1Click(form.Button1);
+        if (!g_dialog.isEmpty() || !form.StatusBar1->PanelText(0).startsWith(" <:")) {
+            state.SkipWithError(("no report: " + g_dialog).toStdString().c_str());
+            return;
+        }
+        for (auto _ : state) {
+            form.Button1Click(form.Button1);
+            if (repaint)
+                form.repaint();
+        }
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    state.SetLabel(Report(form).toStdString());
+}
+
+std::string Name(const Case& c, bool repaint) {
+    return std::string("calc/") + c.name + (repaint ? "/with_repaint" : "");
+}
+
+void Register() {
+    for (const Case& c : Cases()) {
+        for (const bool repaint : {false, true}) {
+            benchmark::RegisterBenchmark(
+                Name(c, repaint).c_str(),
+                [&c, repaint](benchmark::State& s) { RunCase(s, c, repaint); })
+                ->UseRealTime()
+                ->Unit(benchmark::kMicrosecond);
+        }
+    }
+}
+
+void PrintSummary(const CollectingReporter& reporter) {
+    std::printf("\nWhole calculations through Button1Click, drawing into the window's canvas: "
+                "real time per calculation,\nmedian of the repetitions; 'click' is the command "
+                "alone, '+repaint' adds the window's repaint that shows it.\nTargets: typical "
+                "under 1 ms, heaviest under 16 ms (one 60 Hz frame), judged on '+repaint'.\n\n");
+    std::printf("%-28s %-42s %10s %10s  %-8s %s\n", "case", "parameters", "click", "+repaint",
+                "target", "report");
+    for (const Case& c : Cases()) {
+        const std::optional<Timing> click = reporter.Find(Name(c, false));
+        const std::optional<Timing> painted = reporter.Find(Name(c, true));
+        if (!click || !painted)
+            continue;
+        const double limit = c.heavy ? 16e6 : 1e6;
+        std::string verdict;
+        if (!click->error.empty() || !painted->error.empty())
+            verdict = "FAILED: " + (click->error.empty() ? painted->error : click->error);
+        else
+            verdict = std::string(painted->medianNs < limit ? "met" : "MISSED") +
+                      (c.heavy ? " (<16ms)" : " (<1ms)");
+        std::printf("%-28s %-42s %10s %10s  %-13s %s\n", c.name, c.parameters,
+                    FormatNs(click->medianNs).c_str(), FormatNs(painted->medianNs).c_str(),
+                    verdict.c_str(), click->label.c_str());
+    }
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    Arguments args(argc, argv,
+                   {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
+                    "--benchmark_min_time=0.05"});
+    benchmark::Initialize(&args.argc(), args.argv());
+    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
+        return 1;
+
+    vcl::TApplication application(args.argc(), args.argv());
+    vcl::Application->Initialize();
+    // The cases are written with a full stop, whatever the regional settings say.
+    vcl::SetDecimalSeparator('.');
+    vcl::SetDialogObserver([](QMessageBox& box) {
+        g_dialog = box.text();
+        QTimer::singleShot(0, &box, [&box] { box.done(QMessageBox::Ok); });
+    });
+    vcl::Application->CreateForm(Form1);
+    Form1->show();
+    Form1->raise();
+    Form1->activateWindow();
+    QElapsedTimer waited;
+    waited.start();
+    while (Form1->Plot == nullptr && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (Form1->Plot == nullptr) {
+        std::fprintf(stderr, "bench_calc: the window was not activated\n");
+        return 1;
+    }
+
+    Register();
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintSummary(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
