@@ -89,7 +89,7 @@ void clearAndSetTraps(int traps) {
 
 } // namespace
 
-FpuFault RunTrapped(void (*fn)(void*), void* context) noexcept {
+FpuFault RunTrapped(void (*fn)(void*), void* context) {
     ensureHandler();
     const int outerTraps = fegetexcept();
     StepFrame frame;
@@ -99,7 +99,15 @@ FpuFault RunTrapped(void (*fn)(void*), void* context) noexcept {
     bool faulted = false;
     if (sigsetjmp(frame.env, 0) == 0) {
         clearAndSetTraps(outerTraps | kTrappedExceptions);
-        fn(context);
+        try {
+            fn(context);
+        } catch (...) {
+            // The step is over all the same: a later trap must not jump into this frame, and
+            // whoever catches runs with the traps of the code around the step.
+            t_innermost = frame.outer;
+            clearAndSetTraps(outerTraps);
+            throw;
+        }
 #if defined(__i386__) || defined(__x86_64__)
         // An x87 fault is raised at the next waiting instruction; make that happen here,
         // while the step still owns it.

@@ -15,8 +15,9 @@ enum class FpuFault { None, ZeroDivide, Overflow };
 // left at once (siglongjmp), so fn and everything it calls must hold only trivially
 // destructible objects and must not allocate. Nested calls keep the traps armed for the
 // outer step. Returns which fault ended the step, if any; the traps are off again on return
-// (unless an outer step is running) and the exception flags are clear.
-FpuFault RunTrapped(void (*fn)(void*), void* context) noexcept;
+// (unless an outer step is running) and the exception flags are clear. A C++ exception that
+// escapes fn passes through, with the traps and the nesting put back the same way first.
+FpuFault RunTrapped(void (*fn)(void*), void* context);
 
 // Raises EZeroDivide / EOverflow for a fault.
 void RaiseFpuFault(FpuFault fault);
@@ -24,9 +25,8 @@ void RaiseFpuFault(FpuFault fault);
 // Convenience over RunTrapped for a lambda: FpuStep([&] { x = a / b; });
 template <class F> void FpuStep(F&& step) {
     using Fn = std::remove_reference_t<F>;
-    const FpuFault fault =
-        RunTrapped([](void* context) { (*static_cast<Fn*>(context))(); },
-                   const_cast<void*>(static_cast<const void*>(&step)));
+    const FpuFault fault = RunTrapped([](void* context) { (*static_cast<Fn*>(context))(); },
+                                      const_cast<void*>(static_cast<const void*>(&step)));
     if (fault != FpuFault::None)
         RaiseFpuFault(fault);
 }

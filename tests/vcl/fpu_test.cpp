@@ -126,6 +126,36 @@ TEST(RunTrapped, NestedStepsKeepTheOuterTraps) {
     expectCleanState();
 }
 
+struct Thrown {};
+
+void throwFromTheStep() {
+    throw Thrown{};
+}
+
+// An exception that leaves the step (a fatal message's reporter may throw) passes through with
+// the traps disarmed; in a nested step the outer step still owns the traps afterwards, so its
+// own fault returns to it and not into the frame the exception left.
+TEST(RunTrapped, AnExceptionFromTheStepPassesThrough) {
+    EXPECT_THROW(run(throwFromTheStep), Thrown);
+    expectCleanState();
+
+    static bool caught;
+    caught = false;
+    EXPECT_EQ(run([] {
+                  try {
+                      run(throwFromTheStep);
+                  } catch (const Thrown&) {
+                      caught = true;
+                  }
+                  doubleTheMaximum();
+              }),
+              FpuFault::Overflow);
+    EXPECT_TRUE(caught);
+    expectCleanState();
+    EXPECT_EQ(run(divideByZero), FpuFault::ZeroDivide);
+    expectCleanState();
+}
+
 TEST(RunTrapped, ManyStepsInARow) {
     for (int i = 0; i < 20000; ++i) {
         const FpuFault expected = i % 3 == 0   ? FpuFault::ZeroDivide
