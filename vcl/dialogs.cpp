@@ -64,8 +64,8 @@ void ShowErrorBox(const String& text, const String& caption) {
     runBox(QMessageBox::Critical, caption, text);
 }
 
-void SetDialogObserver(std::function<void(QMessageBox&)> observer_) {
-    observer() = std::move(observer_);
+void SetDialogObserver(std::function<void(QMessageBox&)> newObserver) {
+    observer() = std::move(newObserver);
 }
 
 } // namespace vcl

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace vcl {
 
 namespace {

@@ -226,9 +226,13 @@ TEST(Form, CanvasShowsOnlyOutsideVisibleChildControls) {
     form.Canvas()->Brush.Color = clRed;
     form.Canvas()->FillRect(client);
     const QImage shot = form.grab().toImage();
-    EXPECT_EQ(shot.pixelColor(50, 25), btnFace()); // under the label
-    EXPECT_EQ(shot.pixelColor(150, 100), QColor(Qt::red));
-    EXPECT_EQ(shot.pixelColor(140, 25), QColor(Qt::red)); // where the hidden label is
+    const auto at = [&](int x, int y) {
+        const qreal ratio = shot.devicePixelRatio();
+        return shot.pixelColor(qRound(x * ratio), qRound(y * ratio));
+    };
+    EXPECT_EQ(at(50, 25), btnFace()); // under the label
+    EXPECT_EQ(at(150, 100), QColor(Qt::red));
+    EXPECT_EQ(at(140, 25), QColor(Qt::red)); // where the hidden label is
 }
 
 TEST(Form, EscapeDoesNotCloseButCloseDoes) {

@@ -1,5 +1,7 @@
 #include "vcl/sysutils.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 #include <cfenv>
@@ -10,7 +12,6 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
-#include <regex>
 #include <string>
 
 using namespace vcl;
@@ -136,7 +137,8 @@ TEST(StrToFloat, UsesACommaWhenTheSettingsSaySo) {
 // standard library's own reading of the same digits.
 TEST(StrToFloat, AgreesWithAnIndependentGrammarOnRandomText) {
     const Separator dot('.');
-    const std::regex grammar(R"(^ *[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)? *$)");
+    const QRegularExpression grammar(
+        QStringLiteral(R"(^ *[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)? *$)"));
     const std::string alphabet = "0123456789.,eE+- x";
     std::mt19937 random(12345);
     for (int i = 0; i < 20000; ++i) {
@@ -145,7 +147,7 @@ TEST(StrToFloat, AgreesWithAnIndependentGrammarOnRandomText) {
         for (int k = 0; k < length; ++k)
             text.push_back(alphabet[random() % alphabet.size()]);
         SCOPED_TRACE(text);
-        const bool valid = std::regex_match(text, grammar);
+        const bool valid = grammar.match(QString::fromStdString(text)).hasMatch();
         try {
             const double value = StrToFloat(QString::fromStdString(text));
             ASSERT_TRUE(valid);
