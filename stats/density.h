@@ -25,20 +25,29 @@ FatalErrorReporter SetFatalErrorReporter(FatalErrorReporter reporter);
 // reporter and the exit handlers run.
 [[noreturn]] void FatalError(const char* message);
 
-// Gamma family.
-double LNGAMMA(double xx);                        // ln Γ(xx), for xx > 0
-void GSER(double& gamser, double a, double x);    // P(a, x) by its power series
-void GCF(double& gammcf, double a, double x);     // Q(a, x) = 1 - P(a, x) by a continued fraction
-double GAMMP(double a, double x);                 // regularized lower incomplete gamma P(a, x)
-double ERRFUNC(double x);                         // erf(x)
-double NORMALP(double x, double mean, double sd); // P(X < x), X normal
-double CHISQP(double x, int df); // P(X < x), X chi-square with df degrees of freedom
+// ln Γ(xx), for xx > 0.
+double LNGAMMA(double xx);
+// The regularized lower incomplete gamma function P(a, x), for a > 0 and x >= 0: below
+// x = a + 1 by its power series (GSER), from there as 1 - Q(a, x) by a continued fraction
+// (GCF). The two hand their result back through the first parameter.
+double GAMMP(double a, double x);
+void GSER(double& gamser, double a, double x);
+void GCF(double& gammcf, double a, double x);
+// erf(x).
+double ERRFUNC(double x);
+// P(X < x) for X normal with that mean and standard deviation.
+double NORMALP(double x, double mean, double sd);
+// P(X < x) for X chi-square with df degrees of freedom.
+double CHISQP(double x, int df);
 
-// Beta family.
-double BETACF(double a, double b, double x); // continued fraction behind BETAI
-double BETAI(double a, double b, double x);  // regularized incomplete beta I_x(a, b)
-double STUDENTP(double t, int df);           // P(T < t), T Student t with df degrees of freedom
-double FISHERP(double x, int df1, int df2);  // P(F < x), F with df1 and df2 degrees of freedom
+// The regularized incomplete beta function I_x(a, b), for a, b > 0 and 0 <= x <= 1, and the
+// continued fraction behind it.
+double BETAI(double a, double b, double x);
+double BETACF(double a, double b, double x);
+// P(T < t) for T Student t with df degrees of freedom.
+double STUDENTP(double t, int df);
+// P(F < x) for F with df1 numerator and df2 denominator degrees of freedom.
+double FISHERP(double x, int df1, int df2);
 
 // Density curves. A SET routine stores its distribution's parameters and normalising constant;
 // the matching evaluate routine, of the plain double(double) shape the plotter takes, reads them.

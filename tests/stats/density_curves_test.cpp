@@ -176,11 +176,14 @@ TEST(Densities, PrepareRoutinesStoreTheirParameters) {
     EXPECT_EQ(ChiDf, 7);
     EXPECT_EQ(FisherDf1, 3);
     EXPECT_EQ(FisherDf2, 8);
-    // Γ(6.5) / (Γ(6) √(12π)), 1 / (2^3.5 Γ(3.5)), Γ(5.5) / (Γ(1.5) Γ(4)) · 3/8 by the library.
-    EXPECT_NEAR(StudentConst, std::exp(std::lgamma(6.5) - std::lgamma(6.0)) / std::sqrt(12 * Pi),
-                1e-9);
-    EXPECT_NEAR(ChiConst, 1 / (std::pow(2, 3.5) * std::tgamma(3.5)), 1e-10);
-    EXPECT_NEAR(FisherConst, std::tgamma(5.5) / (std::tgamma(1.5) * std::tgamma(4)) * 3 / 8, 1e-9);
+    // Γ(6.5) / (Γ(6) √(12π)), 1 / (2^3.5 Γ(3.5)), Γ(5.5) / (Γ(1.5) Γ(4)) · 3/8 by the library,
+    // to the log-gamma series' accuracy.
+    const double student = std::exp(std::lgamma(6.5) - std::lgamma(6.0)) / std::sqrt(12 * Pi);
+    const double chi = 1 / (std::pow(2, 3.5) * std::tgamma(3.5));
+    const double fisher = std::tgamma(5.5) / (std::tgamma(1.5) * std::tgamma(4)) * 3 / 8;
+    EXPECT_NEAR(StudentConst, student, 1e-9 * student);
+    EXPECT_NEAR(ChiConst, chi, 1e-9 * chi);
+    EXPECT_NEAR(FisherConst, fisher, 1e-9 * fisher);
 }
 
 bool Overflows(const std::function<void()>& step) {
