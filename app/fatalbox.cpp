@@ -15,4 +15,6 @@ void ShowFatalError(const char* message) {
 
 } // namespace
 
-void InstallFatalErrorBox() { SetFatalErrorReporter(ShowFatalError); }
+void InstallFatalErrorBox() {
+    SetFatalErrorReporter(ShowFatalError);
+}

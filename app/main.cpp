@@ -20,8 +20,9 @@ bool DisplayAvailable() {
 
 int main(int argc, char** argv) {
     if (!DisplayAvailable()) {
-        std::fprintf(stderr, "sandsynlighed: no display (DISPLAY is not set); run it on a desktop, "
-                             "or headless as: xvfb-run -a %s\n",
+        std::fprintf(stderr,
+                     "sandsynlighed: no display (DISPLAY is not set); run it on a desktop, "
+                     "or headless as: xvfb-run -a %s\n",
                      argv[0]);
         return 1;
     }

@@ -28,7 +28,8 @@ const char* const NoticeYear = "2026";
 const char* const NoticeContact = "Kontakt: README";
 
 QFont StoredFont(int characterHeight) {
-    // The stored layout names MS Sans Serif; a metric-alike sans serif stands in where it is missing.
+    // The stored layout names MS Sans Serif; a metric-alike sans serif stands in where it is
+    // missing.
     QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"});
     QFont font("MS Sans Serif");
     font.setPixelSize(characterHeight);
@@ -81,7 +82,8 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()
     red.setColor(QPalette::WindowText, Qt::red);
     Label1->setPalette(red);
     Label1->setTextFormat(Qt::RichText);
-    Label1->setText(QStringLiteral("<span style=\"white-space:pre\"><u>G</u>rænseværdi  = </span>"));
+    Label1->setText(
+        QStringLiteral("<span style=\"white-space:pre\"><u>G</u>rænseværdi  = </span>"));
     Label1->setAccessibleName(QStringLiteral("Grænseværdi  = "));
 
     // Group box and panel are opaque controls: the drawing shows only in the strip between them
@@ -100,17 +102,20 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()
         {RadioButton3, &TForm1::RadioButton3Click}, {RadioButton4, &TForm1::RadioButton4Click},
         {RadioButton5, &TForm1::RadioButton5Click}, {RadioButton6, &TForm1::RadioButton6Click}};
     for (const auto& [button, handler] : selections) {
-        connect(button, &QRadioButton::toggled, this, [this, button = button, handler = handler](bool on) {
-            KeepOnlySelectedRadioInTabChain();
-            if (on)
-                RunHandler([&] { (this->*handler)(button); });
-        });
+        connect(button, &QRadioButton::toggled, this,
+                [this, button = button, handler = handler](bool on) {
+                    KeepOnlySelectedRadioInTabChain();
+                    if (on)
+                        RunHandler([&] { (this->*handler)(button); });
+                });
     }
     KeepOnlySelectedRadioInTabChain();
     Edit5->setFocus();
 }
 
-TForm1::~TForm1() { delete Plot; }
+TForm1::~TForm1() {
+    delete Plot;
+}
 
 // Only the selected radio button is a tab stop; the arrow keys still move between them.
 void TForm1::KeepOnlySelectedRadioInTabChain() {
@@ -187,9 +192,13 @@ void TForm1::FormClose(TObject*, TCloseAction&) {
     Plot = nullptr;
 }
 
-void TForm1::Button2Click(TObject*) { Close(); }
+void TForm1::Button2Click(TObject*) {
+    Close();
+}
 
-void TForm1::ClearStrip() { Canvas()->FillRect(ClientRect()); }
+void TForm1::ClearStrip() {
+    Canvas()->FillRect(ClientRect());
+}
 
 void TForm1::Button1Click(TObject*) {
     if (Edit5->text().isEmpty()) {

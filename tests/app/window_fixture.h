@@ -60,7 +60,15 @@ protected:
         Form1 = nullptr;
     }
 
+    // After a message box the window gets the focus back asynchronously.
+    void Reactivate() {
+        if (!form->isActiveWindow()) {
+            form->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        }
+    }
     void Type(QLineEdit* edit, const QString& text) {
+        Reactivate();
         ASSERT_TRUE(edit->isEnabled());
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
@@ -71,7 +79,11 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
         ASSERT_TRUE(button->isChecked());
     }
-    void Enter() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); }
+    void Enter() {
+        Reactivate();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
     QString Panel(int i) const { return form->StatusBar1->PanelText(i); }
     QStringList Panels() const { return {Panel(0), Panel(1), Panel(2)}; }
     QColor Pixel(int x, int y) const { return form->Canvas()->PixelAt(x, y); }
@@ -86,4 +98,3 @@ protected:
 
     std::unique_ptr<TForm1> form;
 };
-

@@ -41,12 +41,14 @@ TEST_F(WindowTest, StoredLayoutPlacesEveryControl) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.w->objectName().toStdString());
         EXPECT_EQ(r.w->geometry(), r.geometry);
+        QString shown = r.caption;
         if (auto* b = qobject_cast<QAbstractButton*>(r.w))
-            EXPECT_EQ(b->text(), r.caption);
+            shown = b->text();
         else if (auto* e = qobject_cast<QLineEdit*>(r.w))
-            EXPECT_EQ(e->text(), r.caption);
+            shown = e->text();
         else if (auto* g = qobject_cast<QGroupBox*>(r.w))
-            EXPECT_EQ(g->title(), r.caption);
+            shown = g->title();
+        EXPECT_EQ(shown, r.caption);
     }
     EXPECT_EQ(form->Label1->parentWidget(), form->Panel1);
     EXPECT_EQ(form->Edit5->parentWidget(), form->Panel1);
@@ -88,12 +90,16 @@ TEST_F(WindowTest, StartsWithNormalSelectedAndTheThresholdFocused) {
 }
 
 TEST_F(WindowTest, ParameterFieldsCarryAccessibleNames) {
-    const std::pair<QLineEdit*, const char*> names[] = {
-        {form->Edit6, "Normal my"},           {form->Edit7, "Normal sd"},
-        {form->Edit1, "t-fordeling df"},      {form->Edit2, "Chi-i-anden df"},
-        {form->Edit3, "F-fordeling df1"},     {form->Edit4, "F-fordeling df2"},
-        {form->Edit8, "Binomialfordeling n"}, {form->Edit9, "Binomialfordeling p"},
-        {form->Edit10, "Poisson fordeling my"}, {form->Edit5, "Grænseværdi"}};
+    const std::pair<QLineEdit*, const char*> names[] = {{form->Edit6, "Normal my"},
+                                                        {form->Edit7, "Normal sd"},
+                                                        {form->Edit1, "t-fordeling df"},
+                                                        {form->Edit2, "Chi-i-anden df"},
+                                                        {form->Edit3, "F-fordeling df1"},
+                                                        {form->Edit4, "F-fordeling df2"},
+                                                        {form->Edit8, "Binomialfordeling n"},
+                                                        {form->Edit9, "Binomialfordeling p"},
+                                                        {form->Edit10, "Poisson fordeling my"},
+                                                        {form->Edit5, "Grænseværdi"}};
     for (const auto& [edit, name] : names)
         EXPECT_EQ(edit->accessibleName(), QString::fromUtf8(name));
 }
@@ -115,7 +121,7 @@ TEST_F(WindowTest, TabOrderSkipsDisabledHiddenAndUnselectedControls) {
 
     Select(form->RadioButton2);
     EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
-    expected = {form->Edit5,     form->Button1, form->Button2,
+    expected = {form->Edit5,     form->Button1,      form->Button2,
                 form->CheckBox1, form->RadioButton2, form->Edit1};
     EXPECT_EQ(TabWalk(6), expected);
 }
@@ -156,7 +162,8 @@ TEST_F(WindowTest, SelectionEnablesExactlyTheFieldsOfTheDistribution) {
 
 TEST_F(WindowTest, CheckBoxKeepsItsTickWhileHidden) {
     Select(form->RadioButton2);
-    QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {}, QPoint(6, form->CheckBox1->height() / 2));
+    QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {},
+                      QPoint(6, form->CheckBox1->height() / 2));
     ASSERT_TRUE(form->CheckBox1->isChecked());
     Select(form->RadioButton3);
     EXPECT_FALSE(form->CheckBox1->isVisible());
@@ -187,6 +194,8 @@ TEST_F(WindowTest, AcceleratorsSelectDistributionsAndPressButtons) {
         {Qt::Key_T, form->RadioButton2}, {Qt::Key_C, form->RadioButton3},
         {Qt::Key_F, form->RadioButton4}, {Qt::Key_N, form->RadioButton1}};
     for (const auto& [key, button] : keys) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
         QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
         QTRY_VERIFY(button->isChecked());
     }
@@ -204,6 +213,8 @@ TEST_F(WindowTest, AcceleratorsSelectDistributionsAndPressButtons) {
     QTRY_COMPARE(dialogs.seen.size(), size_t(1));
     EXPECT_EQ(dialogs.seen[0].text, "Indtast grænseværdi");
 
+    // The focus comes back to the window once the box has closed.
+    QTRY_VERIFY(QApplication::focusWidget() != nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
     QTRY_VERIFY(!form->isVisible());
     EXPECT_EQ(form->Plot, nullptr);
@@ -219,20 +230,22 @@ TEST_F(WindowTest, EnterRunsTheBinomialCommandAndDrawsElevenBars) {
     RunBinomial("10", "0.5", "3");
     EXPECT_EQ(Panels(), QStringList({" <: 0.05469", " = : 0.11719", " >: 0.82813"}));
 
-    // Bars stand at x = trunc((i + 0.05) * 367 / 10.1); row 400 lies in the strip just above
-    // the status bar, where every bar is present.
-    const int row = 400;
+    // Bars stand at x = trunc((i + 0.05) * 367 / 10.1); row 405, the last of the strip above
+    // the status bar, is where every bar starts.
+    const int row = 405;
     const QColor face = Pixel(1, 300);
     int red = 0, black = 0;
     for (int i = 0; i <= 10; ++i) {
         const int x = int((i + 0.05) * 367 / 10.1);
         const QColor c = Pixel(std::min(x, 366), row);
-        if (c == QColor(Qt::red))
-            ++red, EXPECT_EQ(i, 3);
-        else if (c == QColor(Qt::black))
+        if (c == QColor(Qt::red)) {
+            ++red;
+            EXPECT_EQ(i, 3);
+        } else if (c == QColor(Qt::black))
             ++black;
-        else
+        else {
             ADD_FAILURE() << "no bar at " << i;
+        }
     }
     EXPECT_EQ(red, 1);
     EXPECT_EQ(black, 10);
