@@ -5,6 +5,8 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // A death test re-runs the program rather than forking a process that holds Qt's threads.
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     vcl::TApplication application(argc, argv);
     vcl::Application->Initialize();
     vcl::SetDecimalSeparator('.');
