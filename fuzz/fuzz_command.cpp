@@ -311,6 +311,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (expected.conversionOverflow) {
         CHECK(outcome == Outcome::Math && message == QStringLiteral("Floating point overflow"),
               context);
+        CHECK(g_boxes.empty(), context);
         CHECK(after == before, context);
     } else if (expectIllegal) {
         CHECK(outcome == Outcome::Report, context);

@@ -1,0 +1,143 @@
+// Many calculations in one window, as a long session at the desk would run them: every
+// distribution in turn with typical parameters and a few thresholds. The same input must give
+// the same report and the same picture every time, and memory must not grow with the count.
+#include "window_fixture.h"
+
+#include <QCoreApplication>
+#include <QImage>
+
+#include <cstdio>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SOAK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_UNDER_ASAN 1
+#endif
+#endif
+
+#ifdef SOAK_UNDER_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
+namespace {
+
+#ifdef SOAK_UNDER_ASAN
+// The sanitizer's checks make each calculation many times slower.
+constexpr int Calculations = 10000;
+#else
+constexpr int Calculations = 100000;
+#endif
+// Long enough for every case to have run many times, and for caches (fonts, the canvas image,
+// the message-free paths of the allocator) to have settled.
+constexpr int WarmUp = Calculations / 10;
+constexpr long AllowedGrowth = 4L << 20;
+
+struct Case {
+    const char* name;
+    QRadioButton* TForm1::*radio;
+    std::vector<std::pair<QLineEdit * TForm1::*, const char*>> parameters;
+    const char* threshold;
+    bool correlation = false;
+};
+
+// Neighbours in this list give different reports, so a report that was not written shows.
+const std::vector<Case>& Cases() {
+    using F = TForm1;
+    static const std::vector<Case> cases = {
+        {"normal 0 1 at 1.96", &F::RadioButton1, {{&F::Edit6, "0"}, {&F::Edit7, "1"}}, "1.96"},
+        {"t df 10 at 2.228", &F::RadioButton2, {{&F::Edit1, "10"}}, "2.228"},
+        {"chi-square df 5 at 11.07", &F::RadioButton3, {{&F::Edit2, "5"}}, "11.07"},
+        {"F 3, 20 at 3.1", &F::RadioButton4, {{&F::Edit3, "3"}, {&F::Edit4, "20"}}, "3.1"},
+        {"binomial 20 0.3 at 6", &F::RadioButton5, {{&F::Edit8, "20"}, {&F::Edit9, "0.3"}}, "6"},
+        {"Poisson 4 at 3", &F::RadioButton6, {{&F::Edit10, "4"}}, "3"},
+        {"normal 10 2 at 7.5", &F::RadioButton1, {{&F::Edit6, "10"}, {&F::Edit7, "2"}}, "7.5"},
+        {"t df 10, r 0.5", &F::RadioButton2, {{&F::Edit1, "10"}}, "0.5", true},
+        {"chi-square df 18 at 30", &F::RadioButton3, {{&F::Edit2, "18"}}, "30"},
+        {"F 1, 12 at 0.5", &F::RadioButton4, {{&F::Edit3, "1"}, {&F::Edit4, "12"}}, "0.5"},
+        {"binomial 100 0.5 at 45",
+         &F::RadioButton5,
+         {{&F::Edit8, "100"}, {&F::Edit9, "0.5"}},
+         "45"},
+        {"Poisson 25 at 30", &F::RadioButton6, {{&F::Edit10, "25"}}, "30"},
+        {"normal 0 1 at -0.5", &F::RadioButton1, {{&F::Edit6, "0"}, {&F::Edit7, "1"}}, "-0.5"},
+        {"t df 3 at -1", &F::RadioButton2, {{&F::Edit1, "3"}}, "-1"},
+        {"binomial 10 0.95 at 10",
+         &F::RadioButton5,
+         {{&F::Edit8, "10"}, {&F::Edit9, "0.95"}},
+         "10"},
+        {"Poisson 2 at 20", &F::RadioButton6, {{&F::Edit10, "2"}}, "20"},
+    };
+    return cases;
+}
+
+// Memory the process holds. Under AddressSanitizer freed blocks wait in a quarantine of up to
+// hundreds of MiB before they are reused, which swamps the resident set: there the allocator's
+// own count of live bytes is the measure.
+long MemoryInUse() {
+#ifdef SOAK_UNDER_ASAN
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes());
+#else
+    long pages = 0, resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return -1;
+    const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+    std::fclose(statm);
+    return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
+#endif
+}
+
+class SoakTest : public WindowTest {
+protected:
+    void Enter(const Case& c) {
+        (form.get()->*c.radio)->setChecked(true);
+        form->CheckBox1->setChecked(c.correlation);
+        for (const auto& [edit, text] : c.parameters)
+            (form.get()->*edit)->setText(QString::fromLatin1(text));
+        form->Edit5->setText(QString::fromLatin1(c.threshold));
+    }
+};
+
+TEST_F(SoakTest, RepeatedCalculationsGiveTheSameReportWithoutGrowingMemory) {
+    DialogRecorder dialogs;
+    const std::vector<Case>& cases = Cases();
+    std::vector<QStringList> reports(cases.size());
+    std::vector<QImage> pictures(cases.size());
+    long baseline = 0;
+
+    for (int i = 0; i < Calculations; ++i) {
+        if (i == WarmUp)
+            baseline = MemoryInUse();
+        const std::size_t n = static_cast<std::size_t>(i) % cases.size();
+        const Case& c = cases[n];
+        Enter(c);
+        form->Button1->click();
+        if (static_cast<std::size_t>(i) < cases.size()) {
+            reports[n] = Panels();
+            ASSERT_TRUE(reports[n][0].startsWith(" <: "))
+                << c.name << ": " << reports[n][0].toStdString();
+            pictures[n] = form->Canvas()->Image().copy();
+        } else {
+            ASSERT_EQ(Panels(), reports[n]) << c.name << ", calculation " << i;
+            // Comparing the whole picture costs more than the calculation; a stride prime to
+            // the number of cases still visits every case.
+            if (i % 97 == 0) {
+                ASSERT_TRUE(form->Canvas()->Image() == pictures[n])
+                    << c.name << ", calculation " << i;
+            }
+        }
+        // The window repaints between two clicks at the desk.
+        if (i % 8 == 0)
+            QCoreApplication::processEvents();
+    }
+
+    EXPECT_TRUE(dialogs.seen.empty()) << dialogs.seen.front().text.toStdString();
+    ASSERT_GT(baseline, 0);
+    const long growth = MemoryInUse() - baseline;
+    EXPECT_LE(growth, AllowedGrowth)
+        << "grew by " << growth / 1024 << " KiB after " << WarmUp << " calculations of warm-up";
+}
+
+} // namespace
