@@ -64,7 +64,9 @@ void FatalError(const char* message) {
 
 // ---- Gamma family -------------------------------------------------------------------------
 
-double LNGAMMA(double xx) {
+namespace {
+
+double LnGammaSeries(double xx) {
     double x = xx - 1;
     double t = x + Shift;
     t = t - (x + 0.5) * std::log(t);
@@ -74,6 +76,19 @@ double LNGAMMA(double xx) {
         s = s + c / x;
     }
     return std::log(SqrtTwoPi * s) - t;
+}
+
+} // namespace
+
+double LNGAMMA(double xx) {
+    // ERRFUNC (so every NORMALP) and every STUDENTP ask for ln Γ(1/2): two logarithms and six
+    // divisions that give the same bits each time. Kept from the first call, computed by the
+    // same series; that call raises no floating-point fault.
+    if (xx == 0.5) {
+        static const double half = LnGammaSeries(0.5);
+        return half;
+    }
+    return LnGammaSeries(xx);
 }
 
 void GSER(double& gamser, double a, double x) {
