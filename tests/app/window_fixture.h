@@ -45,6 +45,11 @@ public:
     std::vector<SeenBox> seen;
 };
 
+// Lets the event loop run until cond holds (QTest's QTRY macros report to QTest, not here).
+template <class F> bool Eventually(F cond, int milliseconds = 5000) {
+    return QTest::qWaitFor(cond, milliseconds);
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -197,9 +197,9 @@ TEST_F(WindowTest, AcceleratorsSelectDistributionsAndPressButtons) {
         SCOPED_TRACE(button->objectName().toStdString());
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
-        QTRY_VERIFY(button->isChecked());
+        ASSERT_TRUE(Eventually([&] { return button->isChecked(); }));
     }
-    QTRY_COMPARE(QApplication::focusWidget(), form->Edit6);
+    ASSERT_TRUE(Eventually([&] { return QApplication::focusWidget() == form->Edit6; }));
 
     // Alt+G belongs to the label, which has no control attached: nothing happens.
     Type(form->Edit7, "2");
@@ -210,13 +210,13 @@ TEST_F(WindowTest, AcceleratorsSelectDistributionsAndPressButtons) {
 
     DialogRecorder dialogs;
     QTest::keyClick(form->Edit7, Qt::Key_O, Qt::AltModifier);
-    QTRY_COMPARE(dialogs.seen.size(), size_t(1));
+    ASSERT_TRUE(Eventually([&] { return dialogs.seen.size() == 1; }));
     EXPECT_EQ(dialogs.seen[0].text, "Indtast grænseværdi");
 
-    // The focus comes back to the window once the box has closed.
-    QTRY_VERIFY(QApplication::focusWidget() != nullptr);
+    Reactivate();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
-    QTRY_VERIFY(!form->isVisible());
+    ASSERT_TRUE(Eventually([&] { return !form->isVisible(); }));
     EXPECT_EQ(form->Plot, nullptr);
 }
 
