@@ -1,7 +1,7 @@
 // Start-up to the first painted window, and the peak resident memory by then.
 //
 // Run without arguments it is the launcher: it starts itself again as the measured process
-// (--child) a number of times and prints the median. The clock starts in the launcher just
+// (--child) a number of times and prints the medians. The clock starts in the launcher just
 // before fork, so the figure covers fork, exec, the dynamic loading of Qt and the static
 // initialisers as well as the program's own start-up. The child runs the start-up path of
 // the program's entry (vcl::TApplication, Initialize, the fatal-error box, CreateForm(Form1),
@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,6 @@ long long ProcessStartBoottime() {
     if (p == nullptr)
         return -1;
     ++p;
-    // Field 3 is the first after ')'; field 22 is the 20th from there.
     unsigned long long start = 0;
     for (int field = 3; field <= 22; ++field) {
         while (*p == ' ')
@@ -69,20 +69,10 @@ long long ProcessStartBoottime() {
     return static_cast<long long>(start) * (1000000000LL / ticks);
 }
 
-struct Sample {
-    double formPaint = 0; // ms from the launcher's fork to the form's first paint event
-    double painted = 0;   // ms from the launcher's fork to the end of that paint pass
-    double fromStatic = 0;
-    double fromProcStat = 0;
-    double maxRssMiB = 0;
-    double cpu = 0; // ms of CPU time (user and system) the child had used by then
-};
-
 class FirstPaint : public QObject {
 public:
     long long formPaint = 0, painted = 0, paintedBoot = 0;
-    long maxRssKiB = 0;
-    long long cpuNs = 0;
+    rusage usage{};
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
@@ -91,11 +81,7 @@ protected:
             QTimer::singleShot(0, this, [this] {
                 painted = Now(CLOCK_MONOTONIC);
                 paintedBoot = Now(CLOCK_BOOTTIME);
-                rusage usage{};
                 getrusage(RUSAGE_SELF, &usage);
-                maxRssKiB = usage.ru_maxrss;
-                cpuNs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000000LL +
-                        (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1000LL;
                 QCoreApplication::exit(0);
             });
         }
@@ -103,16 +89,25 @@ protected:
     }
 };
 
-// The program's entry as app/main.cpp has it, with the watch on the form's first paint.
+double Ms(const timeval& t) {
+    return t.tv_sec * 1e3 + t.tv_usec / 1e3;
+}
+
+// The program's entry as app/main.cpp has it, with the watch on the form's first paint. The
+// figures go to standard output as "name value" lines.
 int Child(int argc, char** argv, long long launched) {
+    const long long atMain = Now(CLOCK_MONOTONIC);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     FirstPaint watch;
+    long long applicationMade = 0, formMade = 0;
     {
         vcl::TApplication application(argc, argv);
+        applicationMade = Now(CLOCK_MONOTONIC);
         try {
             vcl::Application->Initialize();
             InstallFatalErrorBox();
             vcl::Application->CreateForm(Form1);
+            formMade = Now(CLOCK_MONOTONIC);
             Form1->installEventFilter(&watch);
             vcl::Application->Run();
         } catch (const vcl::Exception& e) {
@@ -123,14 +118,25 @@ int Child(int argc, char** argv, long long launched) {
         std::fprintf(stderr, "bench_startup: the window was never painted\n");
         return 1;
     }
+    const auto ms = [](long long ns) { return ns / 1e6; };
     const long long start = ProcessStartBoottime();
-    std::printf("%lld %lld %lld %lld %ld %lld\n", watch.formPaint - launched,
-                watch.painted - launched, watch.painted - g_staticInit,
-                start < 0 ? -1 : watch.paintedBoot - start, watch.maxRssKiB, watch.cpuNs);
+    std::printf("painted %.3f\n", ms(watch.painted - launched));
+    std::printf("formPaint %.3f\n", ms(watch.formPaint - launched));
+    std::printf("main %.3f\n", ms(atMain - launched));
+    std::printf("staticInit %.3f\n", ms(g_staticInit - launched));
+    std::printf("application %.3f\n", ms(applicationMade - atMain));
+    std::printf("form %.3f\n", ms(formMade - applicationMade));
+    std::printf("show %.3f\n", ms(watch.painted - formMade));
+    std::printf("procStat %.3f\n", start < 0 ? -1.0 : ms(watch.paintedBoot - start));
+    std::printf("user %.3f\n", Ms(watch.usage.ru_utime));
+    std::printf("system %.3f\n", Ms(watch.usage.ru_stime));
+    std::printf("rss %.3f\n", watch.usage.ru_maxrss / 1024.0);
     return 0;
 }
 
-bool Launch(const char* self, Sample& sample, long& waitedRssKiB) {
+using Sample = std::map<std::string, double>;
+
+bool Launch(const char* self, Sample& sample) {
     int out[2];
     if (pipe(out) != 0)
         return false;
@@ -163,24 +169,23 @@ bool Launch(const char* self, Sample& sample, long& waitedRssKiB) {
     rusage usage{};
     const bool exited =
         wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    long long formPaint = 0, painted = 0, fromStatic = 0, fromProcStat = 0, cpu = 0;
-    long rss = 0;
-    if (!exited || std::sscanf(text.c_str(), "%lld %lld %lld %lld %ld %lld", &formPaint, &painted,
-                               &fromStatic, &fromProcStat, &rss, &cpu) != 6) {
+    if (exited) {
+        char name[64];
+        double value = 0;
+        int used = 0;
+        for (const char* p = text.c_str(); std::sscanf(p, "%63s %lf%n", name, &value, &used) == 2;
+             p += used)
+            sample[name] = value;
+        sample["waitRss"] = usage.ru_maxrss / 1024.0;
+    }
+    if (!exited || sample.count("painted") == 0) {
         std::rewind(errors);
-        while (fgets(buffer, sizeof buffer, errors) != nullptr)
+        while (std::fgets(buffer, sizeof buffer, errors) != nullptr)
             std::fputs(buffer, stderr);
         std::fclose(errors);
         return false;
     }
     std::fclose(errors);
-    waitedRssKiB = usage.ru_maxrss;
-    sample.formPaint = formPaint / 1e6;
-    sample.painted = painted / 1e6;
-    sample.fromStatic = fromStatic / 1e6;
-    sample.fromProcStat = fromProcStat / 1e6;
-    sample.maxRssMiB = rss / 1024.0;
-    sample.cpu = cpu / 1e6;
     return true;
 }
 
@@ -188,52 +193,59 @@ struct Spread {
     double median, min, max;
 };
 
-template <class Get> Spread Of(const std::vector<Sample>& samples, Get get) {
+Spread Of(const std::vector<Sample>& samples, const std::string& key) {
     std::vector<double> v;
-    for (const Sample& s : samples)
-        v.push_back(get(s));
+    for (const Sample& s : samples) {
+        const auto it = s.find(key);
+        v.push_back(it == s.end() ? 0 : it->second);
+    }
     std::sort(v.begin(), v.end());
     const size_t mid = v.size() / 2;
     return {v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2, v.front(), v.back()};
 }
 
 int Launcher(int runs) {
-    // The child would set it itself; set here, the launcher's own view agrees with it.
+    // The child would set it itself; set here, the report names what the child used.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::vector<Sample> samples;
-    long waitedRss = 0;
     for (int i = 0; i < runs; ++i) {
         Sample s;
-        long rss = 0;
-        if (!Launch("/proc/self/exe", s, rss)) {
+        if (!Launch("/proc/self/exe", s)) {
             std::fprintf(stderr, "bench_startup: run %d failed\n", i + 1);
             return 1;
         }
         samples.push_back(s);
-        waitedRss = std::max(waitedRss, rss);
     }
-    const Spread formPaint = Of(samples, [](const Sample& s) { return s.formPaint; });
-    const Spread painted = Of(samples, [](const Sample& s) { return s.painted; });
-    const Spread fromStatic = Of(samples, [](const Sample& s) { return s.fromStatic; });
-    const Spread fromProcStat = Of(samples, [](const Sample& s) { return s.fromProcStat; });
-    const Spread rss = Of(samples, [](const Sample& s) { return s.maxRssMiB; });
-    const Spread cpu = Of(samples, [](const Sample& s) { return s.cpu; });
     std::printf("\nStart-up to the first painted window (QT_QPA_PLATFORM=%s), %d runs: median "
                 "(min - max)\n\n",
                 std::getenv("QT_QPA_PLATFORM"), runs);
-    const auto row = [](const char* what, const Spread& s, const char* unit) {
-        std::printf("  %-62s %7.1f %s  (%.1f - %.1f)\n", what, s.median, unit, s.min, s.max);
+    struct Row {
+        const char* key;
+        const char* what;
+        const char* unit;
     };
-    row("launcher's fork -> the form's first paint event", formPaint, "ms ");
-    row("launcher's fork -> first paint pass done (window painted)", painted, "ms ");
-    row("executable's static initialisers -> window painted", fromStatic, "ms ");
-    row("process start in /proc/self/stat (10 ms ticks) -> window painted", fromProcStat, "ms ");
-    row("CPU time (user + system) used by then", cpu, "ms ");
-    row("peak resident memory at that point (getrusage ru_maxrss)", rss, "MiB");
-    std::printf("  %-62s %7.1f MiB\n", "peak resident memory up to exit, largest (wait4)",
-                waitedRss / 1024.0);
-    std::printf("\n  start-up under 100 ms: %s; peak memory under 40 MiB: %s\n\n",
-                painted.median < 100 ? "met" : "MISSED", rss.median < 40 ? "met" : "MISSED");
+    const Row rows[] = {
+        {"painted", "launcher's fork -> first paint pass done (window painted)", "ms "},
+        {"formPaint", "launcher's fork -> the form's first paint event", "ms "},
+        {"procStat", "process start per /proc/self/stat (10 ms ticks) -> painted", "ms "},
+        {"staticInit", "  of which: fork, exec, loading Qt -> own static initialisers", "ms "},
+        {"application", "           TApplication (QApplication) constructed", "ms "},
+        {"form", "           Initialize, CreateForm(Form1)", "ms "},
+        {"show", "           Run: show, activate, first paint pass", "ms "},
+        {"user", "CPU time by then: user", "ms "},
+        {"system", "CPU time by then: system (page faults, mapping the libraries)", "ms "},
+        {"rss", "peak resident memory by then (getrusage ru_maxrss)", "MiB"},
+        {"waitRss", "peak resident memory up to exit (wait4 ru_maxrss)", "MiB"},
+    };
+    for (const Row& r : rows) {
+        const Spread s = Of(samples, r.key);
+        std::printf("  %-64s %7.1f %s  (%.1f - %.1f)\n", r.what, s.median, r.unit, s.min, s.max);
+    }
+    const double painted = Of(samples, "painted").median;
+    const double rss = Of(samples, "rss").median;
+    std::printf(
+        "\n  start-up under 100 ms: %s (%.1f ms); peak memory under 40 MiB: %s (%.1f MiB)\n\n",
+        painted < 100 ? "met" : "MISSED", painted, rss < 40 ? "met" : "MISSED", rss);
     return 0;
 }
 
