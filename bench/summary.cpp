@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace bench {
 
+CollectingReporter::CollectingReporter()
+    : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
+
 void CollectingReporter::ReportRuns(const std::vector<Run>& runs) {
-    std::vector<Run> shown;
+    std::vector<Run>& shown = shown_;
     for (const Run& run : runs) {
         const std::string name = run.run_name.function_name;
         if (run.run_type == Run::RT_Iteration) {
@@ -25,8 +30,15 @@ void CollectingReporter::ReportRuns(const std::vector<Run>& runs) {
             shown.push_back(run);
         }
     }
-    if (!shown.empty())
-        ConsoleReporter::ReportRuns(shown);
+}
+
+void CollectingReporter::Finalize() {
+    std::stable_sort(shown_.begin(), shown_.end(),
+                     [](const Run& a, const Run& b) { return a.family_index < b.family_index; });
+    if (!shown_.empty())
+        ConsoleReporter::ReportRuns(shown_);
+    shown_.clear();
+    ConsoleReporter::Finalize();
 }
 
 std::optional<Timing> CollectingReporter::Find(const std::string& name) const {

@@ -20,11 +20,14 @@ struct Timing {
     std::string error; // non-empty when the benchmark skipped with an error
 };
 
-// Shows only the median line of a benchmark with repetitions (the single line without),
-// and keeps the times of every repetition by benchmark name.
+// Shows only the median line of a benchmark with repetitions (the single line without), all
+// at the end in the order of registration however the runs were interleaved, in colour only
+// on a terminal; and keeps the times of every repetition by benchmark name.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    CollectingReporter();
     void ReportRuns(const std::vector<Run>& runs) override;
+    void Finalize() override;
     // Empty when no benchmark of that name ran (filtered out, say).
     std::optional<Timing> Find(const std::string& name) const;
 
@@ -35,6 +38,7 @@ private:
         std::string error;
     };
     std::map<std::string, Samples> samples_;
+    std::vector<Run> shown_;
 };
 
 // argv with the given flags put in front of the user's own, so that a flag given on the

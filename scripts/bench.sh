@@ -11,16 +11,14 @@ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DSANDSYNLIGHED_BENCH=ON \
 cmake --build "$dir" -j "$(nproc)" --target bench_cdf bench_calc bench_startup sandsynlighed
 
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
-flags=()
-[ -t 1 ] || flags+=(--benchmark_color=false)
 
 echo "== machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head -n1)," \
     "$(awk '{print "load average " $1 ", " $2 ", " $3}' /proc/loadavg), $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
 echo "== distribution functions over the grid"
-"$dir/bench/bench_cdf" "${flags[@]}"
+"$dir/bench/bench_cdf"
 echo "== whole calculations"
-"$dir/bench/bench_calc" "${flags[@]}"
+"$dir/bench/bench_calc"
 echo "== start-up"
 "$dir/bench/bench_startup" --runs=10
 
