@@ -2,6 +2,8 @@
 #include "unit1.h"
 #include "vcl/application.h"
 
+#include <QGuiApplication>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     vcl::TApplication application(argc, argv);
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(SANDSYNLIGHED_APP_ID));
     try {
         vcl::Application->Initialize();
         InstallFatalErrorBox();

@@ -1,5 +1,6 @@
 #include "unit1.h"
 
+#include "copymenus.h"
 #include "discrete.h"
 #include "plot/plotcanvas.h"
 #include "stats/density.h"
@@ -110,6 +111,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()
                 });
     }
     KeepOnlySelectedRadioInTabChain();
+    InstallCopyMenus(*this);
     Edit5->setFocus();
 }
 

@@ -2,6 +2,13 @@
 // report read from the status bar and the drawing read back from the form's canvas.
 #include "window_fixture.h"
 
+#include "app/copymenus.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+
 #include <algorithm>
 
 namespace {
@@ -384,6 +391,51 @@ TEST_F(WindowTest, CommaSeparatorReadsAndWritesCommas) {
     ASSERT_EQ(dialogs.seen.size(), size_t(1));
     EXPECT_EQ(dialogs.seen[0].text, "'0.5' is not a valid floating point value.");
     vcl::SetDecimalSeparator('.');
+}
+
+// A right click as the window system delivers it: a context-menu request to the control under
+// the pointer, passed on to its parent when the control has no menu of its own.
+void RightClick(QWidget* target, const QPoint& pos) {
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, target->mapToGlobal(pos));
+    QApplication::sendEvent(target, &event);
+}
+
+// The popup menu a right click opened, if any.
+QMenu* OpenMenu() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+TEST_F(WindowTest, RightClickCopiesTheReportAndThePicture) {
+    RunBinomial("10", "0.5", "3");
+    const QStringList report = Panels();
+
+    RightClick(form->StatusBar1->Panel(1), QPoint(20, 10));
+    QMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Kopiér resultat");
+    menu->actions()[0]->trigger();
+    menu->close();
+    EXPECT_EQ(QApplication::clipboard()->text(), "<: 0.05469\t= : 0.11719\t>: 0.82813");
+
+    RightClick(form.get(), QPoint(100, 350));
+    menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions()[0]->text(), "Kopiér billede");
+    menu->actions()[0]->trigger();
+    menu->close();
+    const QImage copied = QApplication::clipboard()->image();
+    // The strip runs from the panel's bottom (row 288) to the status bar (row 406).
+    ASSERT_EQ(copied.size(), QSize(367, 118));
+    const int bar3 = int(3.05 * 367 / 10.1);
+    EXPECT_EQ(copied.pixelColor(bar3, 117), QColor(Qt::red));
+    EXPECT_EQ(copied.pixelColor(bar3, 117), Pixel(bar3, 405));
+
+    // Over the controls the form offers no menu; nothing else changed.
+    RightClick(form->RadioGroup1, QPoint(100, 100));
+    EXPECT_EQ(OpenMenu(), nullptr);
+    EXPECT_EQ(Panels(), report);
 }
 
 } // namespace
