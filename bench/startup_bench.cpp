@@ -3,16 +3,15 @@
 // Run without arguments it is the launcher: it starts itself again as the measured process
 // (--child) a number of times and prints the medians. The clock starts in the launcher just
 // before fork, so the figure covers fork, exec, the dynamic loading of Qt and the static
-// initialisers as well as the program's own start-up. The child runs the start-up path of
-// the program's entry (vcl::TApplication, Initialize, the fatal-error box, CreateForm(Form1),
-// Run, which shows and activates the form) and stops when the form's first paint pass is
-// done: an event filter sees the form's first paint event and a zero timer, which fires once
-// that pass has finished painting the form and its controls, ends the event loop.
-#include "app/fatalbox.h"
+// initialisers as well as the program's own start-up. The child runs the program's own entry,
+// app/main.cpp compiled into this executable under another name, unchanged. A function Qt
+// calls when the application object is made installs an event filter; it sees the form's
+// first paint event and starts a zero timer, which fires once that paint pass has painted
+// the form and its controls, takes the figures and ends the event loop, so that the entry
+// returns.
 #include "app/unit1.h"
-#include "vcl/application.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 
@@ -28,6 +27,9 @@
 #include <map>
 #include <string>
 #include <vector>
+
+// app/main.cpp's main, renamed when compiled into this executable.
+int SandsynlighedMain(int argc, char** argv);
 
 namespace {
 
@@ -69,68 +71,71 @@ long long ProcessStartBoottime() {
     return static_cast<long long>(start) * (1000000000LL / ticks);
 }
 
-class FirstPaint : public QObject {
-public:
-    long long formPaint = 0, painted = 0, paintedBoot = 0;
+// Moments of the child's start-up, in CLOCK_MONOTONIC nanoseconds.
+struct Marks {
+    long long main = 0, application = 0, shown = 0, formPaint = 0, painted = 0, paintedBoot = 0;
     rusage usage{};
+} g_marks;
 
+class FirstPaint : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() == QEvent::Paint && formPaint == 0) {
-            formPaint = Now(CLOCK_MONOTONIC);
-            QTimer::singleShot(0, this, [this] {
-                painted = Now(CLOCK_MONOTONIC);
-                paintedBoot = Now(CLOCK_BOOTTIME);
-                getrusage(RUSAGE_SELF, &usage);
-                QCoreApplication::exit(0);
-            });
+        if (watched == Form1 && Form1 != nullptr) {
+            if (e->type() == QEvent::Show && g_marks.shown == 0)
+                g_marks.shown = Now(CLOCK_MONOTONIC);
+            if (e->type() == QEvent::Paint && g_marks.formPaint == 0) {
+                g_marks.formPaint = Now(CLOCK_MONOTONIC);
+                QTimer::singleShot(0, this, [] {
+                    g_marks.painted = Now(CLOCK_MONOTONIC);
+                    g_marks.paintedBoot = Now(CLOCK_BOOTTIME);
+                    getrusage(RUSAGE_SELF, &g_marks.usage);
+                    QCoreApplication::exit(0);
+                });
+            }
         }
         return QObject::eventFilter(watched, e);
     }
 };
 
+bool g_child = false;
+
+// Called by Qt at the end of the application object's construction.
+void WatchFirstPaint() {
+    if (!g_child)
+        return;
+    g_marks.application = Now(CLOCK_MONOTONIC);
+    QCoreApplication::instance()->installEventFilter(new FirstPaint);
+}
+
 double Ms(const timeval& t) {
     return t.tv_sec * 1e3 + t.tv_usec / 1e3;
 }
 
-// The program's entry as app/main.cpp has it, with the watch on the form's first paint. The
-// figures go to standard output as "name value" lines.
+// The figures go to standard output as "name value" lines.
 int Child(int argc, char** argv, long long launched) {
-    const long long atMain = Now(CLOCK_MONOTONIC);
+    g_marks.main = Now(CLOCK_MONOTONIC);
+    g_child = true;
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    FirstPaint watch;
-    long long applicationMade = 0, formMade = 0;
-    {
-        vcl::TApplication application(argc, argv);
-        applicationMade = Now(CLOCK_MONOTONIC);
-        try {
-            vcl::Application->Initialize();
-            InstallFatalErrorBox();
-            vcl::Application->CreateForm(Form1);
-            formMade = Now(CLOCK_MONOTONIC);
-            Form1->installEventFilter(&watch);
-            vcl::Application->Run();
-        } catch (const vcl::Exception& e) {
-            vcl::Application->ShowException(e);
-        }
-    }
-    if (watch.painted == 0) {
-        std::fprintf(stderr, "bench_startup: the window was never painted\n");
+    // The program's own argv[0]; the launcher's arguments are not its business.
+    argc = 1;
+    const int status = SandsynlighedMain(argc, argv);
+    if (status != 0 || g_marks.painted == 0) {
+        std::fprintf(stderr, "bench_startup: the window was never painted (exit status %d)\n",
+                     status);
         return 1;
     }
     const auto ms = [](long long ns) { return ns / 1e6; };
     const long long start = ProcessStartBoottime();
-    std::printf("painted %.3f\n", ms(watch.painted - launched));
-    std::printf("formPaint %.3f\n", ms(watch.formPaint - launched));
-    std::printf("main %.3f\n", ms(atMain - launched));
+    std::printf("painted %.3f\n", ms(g_marks.painted - launched));
+    std::printf("formPaint %.3f\n", ms(g_marks.formPaint - launched));
     std::printf("staticInit %.3f\n", ms(g_staticInit - launched));
-    std::printf("application %.3f\n", ms(applicationMade - atMain));
-    std::printf("form %.3f\n", ms(formMade - applicationMade));
-    std::printf("show %.3f\n", ms(watch.painted - formMade));
-    std::printf("procStat %.3f\n", start < 0 ? -1.0 : ms(watch.paintedBoot - start));
-    std::printf("user %.3f\n", Ms(watch.usage.ru_utime));
-    std::printf("system %.3f\n", Ms(watch.usage.ru_stime));
-    std::printf("rss %.3f\n", watch.usage.ru_maxrss / 1024.0);
+    std::printf("application %.3f\n", ms(g_marks.application - g_marks.main));
+    std::printf("form %.3f\n", ms(g_marks.shown - g_marks.application));
+    std::printf("show %.3f\n", ms(g_marks.painted - g_marks.shown));
+    std::printf("procStat %.3f\n", start < 0 ? -1.0 : ms(g_marks.paintedBoot - start));
+    std::printf("user %.3f\n", Ms(g_marks.usage.ru_utime));
+    std::printf("system %.3f\n", Ms(g_marks.usage.ru_stime));
+    std::printf("rss %.3f\n", g_marks.usage.ru_maxrss / 1024.0);
     return 0;
 }
 
@@ -229,9 +234,9 @@ int Launcher(int runs) {
         {"formPaint", "launcher's fork -> the form's first paint event", "ms "},
         {"procStat", "process start per /proc/self/stat (10 ms ticks) -> painted", "ms "},
         {"staticInit", "  of which: fork, exec, loading Qt -> own static initialisers", "ms "},
-        {"application", "           TApplication (QApplication) constructed", "ms "},
-        {"form", "           Initialize, CreateForm(Form1)", "ms "},
-        {"show", "           Run: show, activate, first paint pass", "ms "},
+        {"application", "           main -> QApplication constructed", "ms "},
+        {"form", "           Initialize, CreateForm(Form1), up to its show", "ms "},
+        {"show", "           show, activate, first paint pass", "ms "},
         {"user", "CPU time by then: user", "ms "},
         {"system", "CPU time by then: system (page faults, mapping the libraries)", "ms "},
         {"rss", "peak resident memory by then (getrusage ru_maxrss)", "MiB"},
@@ -250,6 +255,8 @@ int Launcher(int runs) {
 }
 
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(WatchFirstPaint)
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::strcmp(argv[1], "--child") == 0)
