@@ -78,6 +78,9 @@ struct Marks {
 } g_marks;
 
 class FirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (watched == Form1 && Form1 != nullptr) {
@@ -104,7 +107,8 @@ void WatchFirstPaint() {
     if (!g_child)
         return;
     g_marks.application = Now(CLOCK_MONOTONIC);
-    QCoreApplication::instance()->installEventFilter(new FirstPaint);
+    QCoreApplication* application = QCoreApplication::instance();
+    application->installEventFilter(new FirstPaint(application));
 }
 
 double Ms(const timeval& t) {
