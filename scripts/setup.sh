@@ -10,7 +10,7 @@ packages=(
     libboost-dev libbenchmark-dev r-mathlib
     clang libclang-rt-14-dev
     fonts-dejavu-core fonts-liberation2
-    xvfb xauth
+    xvfb xauth x11-utils xdotool
     desktop-file-utils appstream libxml2-utils librsvg2-bin imagemagick
 )
 
