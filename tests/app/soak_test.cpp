@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <cstddef>
 #include <cstdio>
 #include <unistd.h>
 
@@ -18,7 +19,8 @@
 #endif
 
 #ifdef SOAK_UNDER_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of live heap bytes (declared here: GCC installs no header for it).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
@@ -136,6 +138,8 @@ TEST_F(SoakTest, RepeatedCalculationsGiveTheSameReportWithoutGrowingMemory) {
     EXPECT_TRUE(dialogs.seen.empty()) << dialogs.seen.front().text.toStdString();
     ASSERT_GT(baseline, 0);
     const long growth = MemoryInUse() - baseline;
+    std::printf("memory in use: %ld KiB after the warm-up, %+ld KiB after %d more calculations\n",
+                baseline / 1024, growth / 1024, Calculations - WarmUp);
     EXPECT_LE(growth, AllowedGrowth)
         << "grew by " << growth / 1024 << " KiB after " << WarmUp << " calculations of warm-up";
 }
