@@ -12,7 +12,7 @@
 // whose figures hang together; or one of the two input dialogs; or the class library's
 // exception of the first conversion that fails, in reading order; or a floating-point error;
 // or one of the numeric unit's own fatal messages. Every outcome but a report leaves the panels
-// as they were, and the traps are off between commands.
+// as they were, rejected input leaves the drawing too, and the traps are off between commands.
 #include "app/unit1.h"
 #include "stats/density.h"
 #include "vcl/application.h"
@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -279,6 +280,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                std::fabs(expected.threshold) >= 1;
 
     const QStringList before = Panels();
+    // Shares the pixels until the command draws; compared only where nothing may be drawn.
+    const QImage pictureBefore = form.Canvas()->Image();
     g_boxes.clear();
     enum class Outcome { Report, Conversion, Math, Fatal } outcome = Outcome::Report;
     QString message;
@@ -295,6 +298,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         message = e.Message();
     }
     const QStringList after = Panels();
+    const bool pictureKept = form.Canvas()->Image() == pictureBefore;
     const QString context = QString::fromLatin1(input.toPercentEncoding(" .,-+eE")) +
                             QStringLiteral(" -> ") + message + QStringLiteral(" | ") +
                             after.join(QLatin1Char('|'));
@@ -303,20 +307,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (emptyThreshold) {
         CHECK(outcome == Outcome::Report, context);
         CHECK(g_boxes == std::vector<QString>{QStringLiteral("Indtast grænseværdi")}, context);
-        CHECK(after == before, context);
+        CHECK(after == before && pictureKept, context);
     } else if (expected.conversionError) {
         CHECK(outcome == Outcome::Conversion && message == *expected.conversionError, context);
         CHECK(g_boxes.empty(), context);
-        CHECK(after == before, context);
+        CHECK(after == before && pictureKept, context);
     } else if (expected.conversionOverflow) {
         CHECK(outcome == Outcome::Math && message == QStringLiteral("Floating point overflow"),
               context);
         CHECK(g_boxes.empty(), context);
-        CHECK(after == before, context);
+        CHECK(after == before && pictureKept, context);
     } else if (expectIllegal) {
         CHECK(outcome == Outcome::Report, context);
         CHECK(g_boxes == std::vector<QString>{QStringLiteral("Illegal grænseværdi")}, context);
-        CHECK(after == before, context);
+        CHECK(after == before && pictureKept, context);
     } else {
         CHECK(g_boxes.empty(), context);
         switch (outcome) {
