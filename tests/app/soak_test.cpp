@@ -123,12 +123,7 @@ TEST_F(SoakTest, RepeatedCalculationsGiveTheSameReportWithoutGrowingMemory) {
             pictures[n] = form->Canvas()->Image().copy();
         } else {
             ASSERT_EQ(Panels(), reports[n]) << c.name << ", calculation " << i;
-            // Comparing the whole picture costs more than the calculation; a stride prime to
-            // the number of cases still visits every case.
-            if (i % 97 == 0) {
-                ASSERT_TRUE(form->Canvas()->Image() == pictures[n])
-                    << c.name << ", calculation " << i;
-            }
+            ASSERT_TRUE(form->Canvas()->Image() == pictures[n]) << c.name << ", calculation " << i;
         }
         // The window repaints between two clicks at the desk.
         if (i % 8 == 0)
