@@ -74,11 +74,14 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()
 
     // The label shows its accelerator letter underlined, but no control is attached to it:
     // Alt+G must do nothing, so it is drawn rather than made a Qt mnemonic.
-    // The stand-in font runs wider than the original's; condensed, the caption keeps to the
-    // label's stored width instead of being cut.
+    // The stand-in font runs wider than the original's; condensed, these two captions keep to
+    // their controls' stored widths instead of being cut.
     QFont labelFont = StoredFont(15);
     labelFont.setStretch(QFont::SemiCondensed);
     Label1->setFont(labelFont);
+    QFont checkFont = StoredFont(14);
+    checkFont.setStretch(QFont::SemiCondensed);
+    CheckBox1->setFont(checkFont);
     QPalette red = Label1->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label1->setPalette(red);
