@@ -40,7 +40,7 @@ public:
     // Wraps a handler so that an exception escaping it is shown by the application's default
     // handler instead of reaching Qt. Use for every connection to an event.
     template <class F> auto Handler(F&& f) {
-        return [this, f = std::forward<F>(f)](auto&&...) { RunHandler(f); };
+        return [f = std::forward<F>(f)](auto&&...) { RunHandler(f); };
     }
     static void RunHandler(const std::function<void()>& handler);
 
