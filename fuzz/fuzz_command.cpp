@@ -8,8 +8,8 @@
 // works); 'c' ticks the correlation box; ',' makes the comma the decimal separator; 'L' reads
 // the texts as Latin-1 instead of UTF-8.
 //
-// The specified outcomes are checked, and anything else aborts: a report in the panels' format
-// whose figures hang together; or one of the two input dialogs; or the class library's
+// The outcomes the program defines are checked, and anything else aborts: a report in the panels'
+// format whose figures hang together; or one of the two input dialogs; or the class library's
 // exception of the first conversion that fails, in reading order; or a floating-point error;
 // or one of the numeric unit's own fatal messages. Every outcome but a report leaves the panels
 // as they were, rejected input leaves the drawing too, and the traps are off between commands.
