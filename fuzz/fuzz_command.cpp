@@ -14,6 +14,7 @@
 // or one of the numeric unit's own fatal messages. Every outcome but a report leaves the panels
 // as they were, rejected input leaves the drawing too, and the traps are off between commands.
 #include "app/unit1.h"
+#include "check.h"
 #include "stats/density.h"
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
@@ -46,17 +47,6 @@
 #include <fenv.h>
 
 namespace {
-
-[[noreturn]] void Fail(const char* what, const QString& detail) {
-    std::fprintf(stderr, "fuzz_command: %s\n  with: [%s]\n", what, detail.toUtf8().constData());
-    std::abort();
-}
-
-#define CHECK(condition, detail)                                                                   \
-    do {                                                                                           \
-        if (!(condition))                                                                          \
-            Fail(#condition, detail);                                                              \
-    } while (0)
 
 // Thrown by the harness's fatal-error reporter in place of ending the process, so that the
 // fuzzing goes on; only the harness catches it.

@@ -3,6 +3,7 @@
 // decimal separator. The results are held against independent oracles: a scanner of the
 // documented grammar with the C library's correctly rounded strtod for StrToFloat, plain integer
 // arithmetic for StrToInt, and the exact decimal expansion printf gives for Format.
+#include "check.h"
 #include "vcl/sysutils.h"
 
 #include <QString>
@@ -17,17 +18,6 @@
 #include <vector>
 
 namespace {
-
-[[noreturn]] void Fail(const char* what, const QString& detail) {
-    std::fprintf(stderr, "fuzz_conversions: %s\n  with: [%s]\n", what, detail.toUtf8().constData());
-    std::abort();
-}
-
-#define CHECK(condition, detail)                                                                   \
-    do {                                                                                           \
-        if (!(condition))                                                                          \
-            Fail(#condition, detail);                                                              \
-    } while (0)
 
 bool IsAsciiDigit(QChar c) {
     return c.unicode() >= '0' && c.unicode() <= '9';

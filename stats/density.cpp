@@ -78,17 +78,15 @@ double LnGammaSeries(double xx) {
     return std::log(SqrtTwoPi * s) - t;
 }
 
+// ERRFUNC (so every NORMALP) and every STUDENTP ask for ln Γ(1/2): two logarithms and six
+// divisions that give the same bits each time. Computed once by the same series when the
+// program starts, so the hot path carries no first-call guard.
+const double LnGammaHalf = LnGammaSeries(0.5);
+
 } // namespace
 
 double LNGAMMA(double xx) {
-    // ERRFUNC (so every NORMALP) and every STUDENTP ask for ln Γ(1/2): two logarithms and six
-    // divisions that give the same bits each time. Kept from the first call, computed by the
-    // same series; that call raises no floating-point fault.
-    if (xx == 0.5) {
-        static const double half = LnGammaSeries(0.5);
-        return half;
-    }
-    return LnGammaSeries(xx);
+    return xx == 0.5 ? LnGammaHalf : LnGammaSeries(xx);
 }
 
 void GSER(double& gamser, double a, double x) {

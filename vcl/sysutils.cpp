@@ -42,6 +42,20 @@ constexpr std::int64_t kExponentLimit = 1000000000000;
     throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 
+const QChar* skipBlanks(const QChar* p, const QChar* end) {
+    while (p != end && *p == QLatin1Char(' '))
+        ++p;
+    return p;
+}
+
+// Skips the leading blanks and an optional sign; tells whether the sign was a minus.
+bool readSign(const QChar*& p, const QChar* end) {
+    p = skipBlanks(p, end);
+    if (p != end && (*p == QLatin1Char('+') || *p == QLatin1Char('-')))
+        return *p++ == QLatin1Char('-');
+    return false;
+}
+
 } // namespace
 
 QChar DecimalSeparator() {
@@ -62,13 +76,7 @@ double StrToFloat(const String& text) {
     const QChar* const end = p + text.size();
     const QChar separator = g_decimalSeparator;
 
-    while (p != end && *p == QLatin1Char(' '))
-        ++p;
-    bool negative = false;
-    if (p != end && (*p == QLatin1Char('+') || *p == QLatin1Char('-'))) {
-        negative = *p == QLatin1Char('-');
-        ++p;
-    }
+    const bool negative = readSign(p, end);
 
     // Significant digits without leading zeros; position of the decimal point relative to
     // the first of them.
@@ -122,8 +130,7 @@ double StrToFloat(const String& text) {
         if (negativeExponent)
             exponent = -exponent;
     }
-    while (p != end && *p == QLatin1Char(' '))
-        ++p;
+    p = skipBlanks(p, end);
     if (p != end)
         throwNotFloat(text);
 
@@ -168,13 +175,7 @@ int StrToInt(const String& text) {
     const QChar* p = text.constData();
     const QChar* const end = p + text.size();
 
-    while (p != end && *p == QLatin1Char(' '))
-        ++p;
-    bool negative = false;
-    if (p != end && (*p == QLatin1Char('+') || *p == QLatin1Char('-'))) {
-        negative = *p == QLatin1Char('-');
-        ++p;
-    }
+    const bool negative = readSign(p, end);
     const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT_MIN) : INT_MAX;
     std::int64_t magnitude = 0;
     bool anyDigit = false;
@@ -184,8 +185,7 @@ int StrToInt(const String& text) {
         if (magnitude > limit)
             throwNotInteger(text);
     }
-    while (p != end && *p == QLatin1Char(' '))
-        ++p;
+    p = skipBlanks(p, end);
     if (!anyDigit || p != end)
         throwNotInteger(text);
     return static_cast<int>(negative ? -magnitude : magnitude);
