@@ -132,6 +132,19 @@ template <class Down> std::vector<double> ValuesBelow(long long m, double peak, 
     return values;
 }
 
+// The bars first ... top when P(0) is too small to start from: the values below m come from
+// the peak downward by `down`, those from m on upward by `up`.
+template <class Down, class Up>
+void BarsFromPeak(PlotCanvas& plot, Calculation& calc, int k, long long m, long long top,
+                  double peak, Down down, Up up, bool zeroStays) {
+    const std::vector<double> below = ValuesBelow(m, peak, down);
+    const long long first = m - static_cast<long long>(below.size()) + 1;
+    const auto next = [&below, m, &up](double prob, long long i) {
+        return i < m ? below[static_cast<size_t>(m - i - 1)] : up(prob, i);
+    };
+    BarLoop(plot, calc, k, first, top, below.back(), next, zeroStays);
+}
+
 } // namespace
 
 void BinomialBars(PlotCanvas& plot, int n, double p, int k, Calculation& calc) {
@@ -198,14 +211,10 @@ void BinomialBars(PlotCanvas& plot, int n, double p, int k, Calculation& calc) {
     if (start < DBL_MIN && p > 0 && p < 1) {
         // (1 - p)^n underflowed: start from the peak (m lies in 0 ... n here) and walk
         // outward instead.
-        const std::vector<double> below = ValuesBelow(mm, peak, [nn, p](double prob, long long i) {
+        const auto down = [nn, p](double prob, long long i) {
             return prob * (1 - p) * static_cast<double>(i) / p / static_cast<double>(nn - i + 1);
-        });
-        const long long first = mm - static_cast<long long>(below.size()) + 1;
-        const auto next = [&below, mm, &up](double prob, long long i) {
-            return i < mm ? below[static_cast<size_t>(mm - i - 1)] : up(prob, i);
         };
-        BarLoop(plot, calc, k, first, nn, below.back(), next, zeroStays);
+        BarsFromPeak(plot, calc, k, mm, nn, peak, down, up, zeroStays);
         return;
     }
     BarLoop(plot, calc, k, 0, nn, start, up, zeroStays);
@@ -245,14 +254,10 @@ void PoissonBars(PlotCanvas& plot, double mu, int k, Calculation& calc) {
         return prob * mu / static_cast<double>(i + 1);
     };
     if (fromPeak) {
-        const std::vector<double> below = ValuesBelow(
-            m, peak, [mu](double prob, long long i) { return prob * static_cast<double>(i) / mu; });
-        const long long first = m - static_cast<long long>(below.size()) + 1;
-        const long long mm = m;
-        const auto next = [&below, mm, &up](double prob, long long i) {
-            return i < mm ? below[static_cast<size_t>(mm - i - 1)] : up(prob, i);
+        const auto down = [mu](double prob, long long i) {
+            return prob * static_cast<double>(i) / mu;
         };
-        BarLoop(plot, calc, k, first, b, below.back(), next, true);
+        BarsFromPeak(plot, calc, k, m, b, peak, down, up, true);
         return;
     }
     BarLoop(plot, calc, k, 0, b, start, up, true);
