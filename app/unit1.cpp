@@ -37,6 +37,27 @@ QFont StoredFont(int characterHeight) {
     return font;
 }
 
+// What a continuous branch draws once its numbers are known: the window (xmin, 0, to, ymax),
+// the density in black over [from, to], a short line at x = 0 where zeroLine is set, and the
+// threshold marker in red. The pen stays red; the next drawing sets black itself.
+struct DensityPicture {
+    double xmin, ymax;
+    double from, to;
+    PlotCanvas::Function density;
+    bool zeroLine;
+    double lineHeight, markerHeight;
+};
+
+void DrawDensity(PlotCanvas& plot, const DensityPicture& picture, double threshold) {
+    plot.SetWorld(picture.xmin, 0, picture.to, picture.ymax);
+    plot.SetPenColor(clBlack);
+    plot.PlotFunction(picture.from, picture.to, picture.density, 100);
+    if (picture.zeroLine)
+        plot.Line(0, 0, 0, picture.lineHeight);
+    plot.SetPenColor(clRed);
+    plot.Line(threshold, 0, threshold, picture.markerHeight);
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()) {
@@ -262,13 +283,8 @@ void TForm1::NormalBranch(Calculation& calc) {
         ymax = 2.5 / sd;
     });
     ClearStrip();
-    Plot->SetWorld(xmin, 0, xmax, ymax);
-    Plot->SetPenColor(clBlack);
-    Plot->PlotFunction(xmin, xmax, NORMALDENS, 100);
-    if (xmin < 0 && xmax > 0)
-        Plot->Line(0, 0, 0, 0.1);
-    Plot->SetPenColor(clRed);
-    Plot->Line(calc.Threshold, 0, calc.Threshold, 0.5);
+    DrawDensity(*Plot, {xmin, ymax, xmin, xmax, NORMALDENS, xmin < 0 && xmax > 0, 0.1, 0.5},
+                calc.Threshold);
 }
 
 void TForm1::StudentBranch(Calculation& calc) {
@@ -288,12 +304,7 @@ void TForm1::StudentBranch(Calculation& calc) {
         SETSTUDENT(df);
     });
     ClearStrip();
-    Plot->SetWorld(-3, 0, 3, 2.5);
-    Plot->SetPenColor(clBlack);
-    Plot->PlotFunction(-3, 3, STUDENTDENS, 100);
-    Plot->Line(0, 0, 0, 0.1);
-    Plot->SetPenColor(clRed);
-    Plot->Line(calc.Threshold, 0, calc.Threshold, 0.5);
+    DrawDensity(*Plot, {-3, 2.5, -3, 3, STUDENTDENS, true, 0.1, 0.5}, calc.Threshold);
 }
 
 void TForm1::ChiSquareBranch(Calculation& calc) {
@@ -304,24 +315,19 @@ void TForm1::ChiSquareBranch(Calculation& calc) {
         SETCHISQ(df);
     });
     ClearStrip();
-    double a = 0, b = 0, h = 0;
+    DensityPicture picture{};
     FpuStep([&] {
         const double s = 3 * std::sqrt(2 * double(df));
-        a = df - s;
+        double a = df - s;
         if (a < 0.01)
             a = 0.01;
-        b = df + s;
-        h = 0.5;
+        const double b = df + s;
+        double h = 0.5;
         if (df > 2)
             h = 1.05 * CHISQDENS(df);
+        picture = {a - 0.05, 12 * h, a, b, CHISQDENS, a < 0.05, 2.2 * h, 3 * h};
     });
-    Plot->SetWorld(a - 0.05, 0, b, 12 * h);
-    Plot->SetPenColor(clBlack);
-    Plot->PlotFunction(a, b, CHISQDENS, 100);
-    if (a < 0.05)
-        Plot->Line(0, 0, 0, 2.2 * h);
-    Plot->SetPenColor(clRed);
-    Plot->Line(calc.Threshold, 0, calc.Threshold, 3 * h);
+    DrawDensity(*Plot, picture, calc.Threshold);
 }
 
 void TForm1::FisherBranch(Calculation& calc) {
@@ -334,12 +340,7 @@ void TForm1::FisherBranch(Calculation& calc) {
     });
     ClearStrip();
     const double x0 = df1 <= 1 ? 0.05 : 0;
-    Plot->SetWorld(-0.05, 0, 3, 4);
-    Plot->SetPenColor(clBlack);
-    Plot->PlotFunction(x0, 3, FISHERDENS, 100);
-    Plot->Line(0, 0, 0, 1);
-    Plot->SetPenColor(clRed);
-    Plot->Line(calc.Threshold, 0, calc.Threshold, 1.2);
+    DrawDensity(*Plot, {-0.05, 4, x0, 3, FISHERDENS, true, 1, 1.2}, calc.Threshold);
 }
 
 void TForm1::BinomialBranch(Calculation& calc) {
