@@ -28,12 +28,12 @@ const char* const NoticeLicence = "MIT-licens";
 const char* const NoticeYear = "2026";
 const char* const NoticeContact = "Kontakt: README";
 
-QFont StoredFont(int characterHeight) {
-    // The stored layout names MS Sans Serif; a metric-alike sans serif stands in where it is
-    // missing.
-    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"});
+// The stored layout's font at one of its character heights; the stand-in for MS Sans Serif
+// (see the form's constructor) may be condensed where it runs wider than the original.
+QFont StoredFont(int characterHeight, int stretch = QFont::Unstretched) {
     QFont font("MS Sans Serif");
     font.setPixelSize(characterHeight);
+    font.setStretch(stretch);
     return font;
 }
 
@@ -91,18 +91,17 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(367, 428);
     move(292, 178);
+    // The stored layout names MS Sans Serif; a metric-alike sans serif stands in where it is
+    // missing.
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "Arimo", "DejaVu Sans"});
     setFont(StoredFont(14));
+    // The stand-in runs wider than the original; condensed, these two captions keep to their
+    // controls' stored widths instead of being cut.
+    Label1->setFont(StoredFont(15, QFont::SemiCondensed));
+    CheckBox1->setFont(StoredFont(14, QFont::SemiCondensed));
 
     // The label shows its accelerator letter underlined, but no control is attached to it:
     // Alt+G must do nothing, so it is drawn rather than made a Qt mnemonic.
-    // The stand-in font runs wider than the original's; condensed, these two captions keep to
-    // their controls' stored widths instead of being cut.
-    QFont labelFont = StoredFont(15);
-    labelFont.setStretch(QFont::SemiCondensed);
-    Label1->setFont(labelFont);
-    QFont checkFont = StoredFont(14);
-    checkFont.setStretch(QFont::SemiCondensed);
-    CheckBox1->setFont(checkFont);
     QPalette red = Label1->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label1->setPalette(red);
