@@ -1,3 +1,4 @@
+#include "../death_test_style.h"
 #include "vcl/application.h"
 #include "vcl/sysutils.h"
 
@@ -5,8 +6,7 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    // A death test re-runs the program rather than forking a process that holds Qt's threads.
-    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    UseThreadsafeDeathTests();
     vcl::TApplication application(argc, argv);
     vcl::Application->Initialize();
     vcl::SetDecimalSeparator('.');

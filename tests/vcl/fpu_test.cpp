@@ -1,3 +1,4 @@
+#include "../death_test_style.h"
 #include "vcl/fpu.h"
 
 #include <gtest/gtest.h>
@@ -186,7 +187,7 @@ TEST(RestoreDefaultFpu, DisarmsAndClears) {
 
 // A SIGFPE that no step expects is not swallowed.
 TEST(RunTrappedDeathTest, ForeignSignalIsNotSwallowed) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    UseThreadsafeDeathTests();
     EXPECT_DEATH(
         {
             run(harmless);

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Cross-builds the program and the whole test suite for 64-bit ARM into build-arm64 and runs the
+# suite there under qemu-aarch64.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/setup-arm64.sh
+bash scripts/build.sh build-arm64 \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.toolchain.cmake"
+
+# A death test's child cannot re-run the program under qemu-user (the host kernel does not start
+# arm64 programs by itself), so it forks instead. Emulation makes each calculation many times
+# slower: the soak test runs a tenth of its calculations, still thousands per case.
+export GTEST_DEATH_TEST_STYLE=fast
+export SANDSYNLIGHED_SOAK_CALCULATIONS=10000
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-arm64 --output-on-failure -j "$(nproc)"
