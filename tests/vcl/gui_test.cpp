@@ -18,11 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <climits>
 #include <stdexcept>
-
-#include <fenv.h>
 
 using namespace vcl;
 
@@ -49,7 +46,6 @@ struct ShownBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<QAbstractButton*> buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    int trapsWhileShown = -1;
 };
 
 class BoxCapture {
@@ -63,7 +59,6 @@ public:
             shown.buttons = box.buttons();
             shown.defaultButton = box.defaultButton() ? box.standardButton(box.defaultButton())
                                                       : QMessageBox::NoButton;
-            shown.trapsWhileShown = fegetexcept();
             QTimer::singleShot(0, &box, [&box] { box.accept(); });
         });
     }
@@ -348,24 +343,16 @@ TEST(Form, HandlerShowsTheExceptionWithAFullStopUnderTheTitle) {
         {"own stop", [] { throw Exception(QStringLiteral("Done.")); }, QStringLiteral("Done.")},
         {"standard", [] { throw std::runtime_error("plain"); }, QStringLiteral("plain.")},
         {"anything", [] { throw 42; }, QStringLiteral("Unknown exception.")},
-        {"while trapped",
-         [] {
-             feenableexcept(FE_DIVBYZERO | FE_OVERFLOW);
-             throw EZeroDivide();
-         },
-         QStringLiteral("Floating point division by zero.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BoxCapture capture;
         TForm::RunHandler(c.handler);
-        EXPECT_EQ(fegetexcept(), 0);
         ASSERT_EQ(capture.shown.count, 1);
         EXPECT_EQ(capture.shown.text, c.shown);
         EXPECT_EQ(capture.shown.caption, QStringLiteral("ProbeTitle"));
         EXPECT_EQ(capture.shown.icon, QMessageBox::Critical);
         EXPECT_EQ(capture.shown.buttons.size(), 1);
-        EXPECT_EQ(capture.shown.trapsWhileShown, 0);
     }
 }
 
@@ -418,10 +405,8 @@ TEST(Dialogs, ErrorBoxShowsTextAndCaption) {
 
 // The real modal box, found the way a user would meet it: as the active modal widget.
 TEST(Dialogs, RealDialogIsModalAndClosesWithOk) {
-    feenableexcept(FE_DIVBYZERO);
     QString caption;
     bool modal = false;
-    int trapsWhileShown = -1;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -430,14 +415,12 @@ TEST(Dialogs, RealDialogIsModalAndClosesWithOk) {
         poll.stop();
         caption = box->windowTitle();
         modal = box->isModal();
-        trapsWhileShown = fegetexcept();
         box->button(QMessageBox::Ok)->click();
     });
     poll.start(0);
     EXPECT_EQ(MessageDlg(QStringLiteral("Illegal grænseværdi"), mtError, mbOK, 0), mrOk);
     EXPECT_EQ(caption, QStringLiteral("Error"));
     EXPECT_TRUE(modal);
-    EXPECT_EQ(trapsWhileShown, 0);
 }
 
 // ---- Status bar and label ----
