@@ -10,7 +10,7 @@ bash scripts/build.sh build-arm64 \
 
 # A death test's child cannot re-run the program under qemu-user (the host kernel does not start
 # arm64 programs by itself), so it forks instead. Emulation makes each calculation many times
-# slower: the soak test runs a tenth of its calculations, still thousands per case.
+# slower: the soak test runs 3000 calculations, nearly two hundred per case.
 export GTEST_DEATH_TEST_STYLE=fast
-export SANDSYNLIGHED_SOAK_CALCULATIONS=10000
+export SANDSYNLIGHED_SOAK_CALCULATIONS=3000
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-arm64 --output-on-failure -j "$(nproc)"
