@@ -13,4 +13,6 @@ bash scripts/build.sh build-arm64 \
 # slower: the soak test runs 3000 calculations, nearly two hundred per case.
 export GTEST_DEATH_TEST_STYLE=fast
 export SANDSYNLIGHED_SOAK_CALCULATIONS=3000
+# The resident set there is the emulator's, so the soak test counts the live heap instead.
+export SANDSYNLIGHED_SOAK_HEAP=1
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-arm64 --output-on-failure -j "$(nproc)"

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -96,6 +97,14 @@ long MemoryInUse() {
 #ifdef SOAK_UNDER_ASAN
     return static_cast<long>(__sanitizer_get_current_allocated_bytes());
 #else
+    // Under qemu-user /proc/self/statm describes the emulator, whose cache of translated code
+    // grows as more of the program runs; there the C library's count of live heap bytes is the
+    // measure (SANDSYNLIGHED_SOAK_HEAP=1).
+    static const bool heap = std::getenv("SANDSYNLIGHED_SOAK_HEAP") != nullptr;
+    if (heap) {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<long>(info.uordblks + info.hblkhd);
+    }
     long pages = 0, resident = 0;
     FILE* statm = std::fopen("/proc/self/statm", "r");
     if (statm == nullptr)
