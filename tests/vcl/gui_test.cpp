@@ -230,6 +230,49 @@ TEST(Form, CanvasShowsOnlyOutsideVisibleChildControls) {
     EXPECT_EQ(at(140, 25), QColor(Qt::red)); // where the hidden label is
 }
 
+// Two controls make the painted area a region of many rectangles; every device pixel outside
+// them is the canvas's own, at whatever pixel ratio the screen has.
+TEST(Form, CanvasIsShownPixelForPixelAroundTheControls) {
+    TForm form;
+    form.setFixedSize(200, 150);
+    const QRect controls[] = {{10, 10, 80, 30}, {97, 61, 51, 47}};
+    for (const QRect& geometry : controls)
+        (new QLabel(&form))->setGeometry(geometry);
+    showActive(form);
+
+    // Diagonals in three colours: a pixel taken from the wrong place of the image shows.
+    TCanvas& canvas = *form.Canvas();
+    canvas.Brush.Color = clWhite;
+    canvas.FillRect(form.ClientRect());
+    const TColor colours[] = {clBlack, clRed, static_cast<TColor>(0x00A000)};
+    for (int i = -150; i < 200; i += 3) {
+        canvas.Pen.Color = colours[(i + 150) / 3 % 3];
+        canvas.MoveTo(i, 0);
+        canvas.LineTo(i + 150, 150);
+    }
+    const QImage& image = canvas.Image();
+    const QImage shot = form.grab().toImage().convertToFormat(image.format());
+    ASSERT_EQ(shot.size(), image.size());
+    const qreal ratio = image.devicePixelRatio();
+    int compared = 0, differing = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            // Device pixels that a control's edge only partly covers (a fractional ratio) count
+            // for neither.
+            const QRectF pixel(x / ratio, y / ratio, 1 / ratio, 1 / ratio);
+            bool touched = false;
+            for (const QRect& geometry : controls)
+                touched = touched || QRectF(geometry).intersects(pixel);
+            if (touched)
+                continue;
+            ++compared;
+            differing += shot.pixel(x, y) != image.pixel(x, y);
+        }
+    }
+    EXPECT_GT(compared, image.width() * image.height() / 2);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(Form, EscapeDoesNotCloseButCloseDoes) {
     TForm form;
     form.resize(120, 80);
