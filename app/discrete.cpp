@@ -9,23 +9,12 @@
 #include <cmath>
 #include <vector>
 
-// All arithmetic runs in trapped steps (vcl::FpuStep) so that an overflow or a division by
+// All arithmetic runs in numeric steps (vcl::FpuStep) so that an overflow or a division by
 // zero ends the command where it happens; the plot calls stay outside them, since they paint
-// with Qt and trap their own arithmetic. Counters are long long: n + 1 and n - m must not
+// with Qt and check their own arithmetic. Counters are long long: n + 1 and n - m must not
 // overflow an int for any n.
 
 namespace {
-
-// Stores an extended-precision intermediate as a double. The x87 reports an overflow of that
-// store only at its next floating-point instruction, so wait for it here: the fault then ends
-// the step at the store that overflowed.
-double StoreDouble(long double value) {
-    double stored = static_cast<double>(value);
-#if defined(__i386__) || defined(__x86_64__)
-    __asm__ __volatile__("fwait" : "+m"(stored));
-#endif
-    return stored;
-}
 
 void SetWindow(PlotCanvas& plot, long long top, double peak) {
     double xmax = 0, ymax = 0;
@@ -85,7 +74,7 @@ void NanBars(PlotCanvas& plot, Calculation& calc, int k, long long first, long l
 
 // Draws the bars first ... top, the one at k in red, and fills the three figures. prob is the
 // probability of `first`; every value below `first` is 0. next(prob, i) gives the probability
-// of i + 1 (bare arithmetic, run inside a trapped step). zeroStays: a probability of exactly 0
+// of i + 1 (bare arithmetic, run inside a numeric step). zeroStays: a probability of exactly 0
 // gives 0 again at every later step.
 template <class Next>
 void BarLoop(PlotCanvas& plot, Calculation& calc, int k, long long first, long long top,
@@ -176,12 +165,13 @@ void BinomialBars(PlotCanvas& plot, int n, double p, int k, Calculation& calc) {
         vcl::FpuStep([&] {
             for (long long i = 0; i < r; ++i) {
                 // The product is formed in extended precision before the division; storing
-                // the quotient as a double is where an overflow traps.
+                // the quotient as a double is where it overflows. Up to a billion steps
+                // remain after that: stop there.
                 const long double product =
                     static_cast<long double>(coef) * static_cast<long double>(nn - i);
-                coef = StoreDouble(product / static_cast<long double>(r - i));
-                if (coef == 0)
-                    break; // stays 0
+                coef = static_cast<double>(product / static_cast<long double>(r - i));
+                if (coef == 0 || vcl::FpuFaultPending())
+                    break; // 0 stays 0
             }
         });
     }
@@ -228,7 +218,8 @@ void PoissonBars(PlotCanvas& plot, double mu, int k, Calculation& calc) {
     int b = 0;
     vcl::FpuStep([&] {
         m = vcl::Trunc(mu);
-        for (long long j = 0; j < m; ++j)
+        // m may be two billion; once raw overflows, the rest would only keep the command busy.
+        for (long long j = 0; j < m && !vcl::FpuFaultPending(); ++j)
             raw = raw * mu / static_cast<double>(m - j);
         start = std::exp(-mu);
         peak = start * raw;

@@ -7,9 +7,10 @@
 namespace {
 
 void ShowFatalError(const char* message) {
-    // The fault may be reported from inside a trapped numeric step; Qt must not run with the
-    // traps armed.
-    vcl::RestoreDefaultFpu();
+    // A series that cannot converge or an argument out of range is often the consequence of a
+    // division by zero or an overflow earlier in the same numeric step. That fault came first
+    // and ends the command instead, as it would where the processor traps it.
+    vcl::RaisePendingFpuFault();
     vcl::ShowErrorBox(QString::fromUtf8(message), QStringLiteral("Error"));
 }
 

@@ -3,9 +3,9 @@
 #include "vcl/fpu.h"
 #include "vcl/sysutils.h"
 
-// Every operation splits into trapped numeric steps and canvas calls made outside them: the
-// arithmetic must raise the class library's floating-point errors, while Qt, which paints,
-// must never run with the traps armed.
+// Every operation splits into numeric steps and canvas calls made outside them: the arithmetic
+// must raise the class library's floating-point errors, and what Qt does while it paints is
+// none of the command's business.
 
 PlotCanvas::PlotCanvas(vcl::TForm* owner)
     : FormCanvas(owner != nullptr ? owner->Canvas() : nullptr), OwnerForm(owner) {
@@ -48,14 +48,16 @@ void PlotCanvas::SetWorld(double xmin, double ymin, double xmax, double ymax) {
     const vcl::TRect client = OwnerForm->ClientRect();
     // The margin is subtracted as integers; a hostile margin must not overflow an int.
     const long long bottom = static_cast<long long>(client.Bottom) - BottomMargin;
-    vcl::FpuStep([&] {
-        DevLeft = client.Left;
-        DevTop = client.Top;
-        DevRight = client.Right;
-        DevBottom = static_cast<double>(bottom);
-        XScale = (DevRight - DevLeft) / (XMax - XMin);
-        YScale = (DevBottom - DevTop) / (YMax - YMin);
-    });
+    DevLeft = client.Left;
+    DevTop = client.Top;
+    DevRight = client.Right;
+    DevBottom = static_cast<double>(bottom);
+    // A faulted step still writes its results; a scale is stored only once it is sound.
+    double scale = 0;
+    vcl::FpuStep([&] { scale = (DevRight - DevLeft) / (XMax - XMin); });
+    XScale = scale;
+    vcl::FpuStep([&] { scale = (DevBottom - DevTop) / (YMax - YMin); });
+    YScale = scale;
 }
 
 int PlotCanvas::PixelX(double x) const noexcept {

@@ -1,6 +1,5 @@
 #include "stats/density.h"
 
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -55,9 +54,6 @@ FatalErrorReporter SetFatalErrorReporter(FatalErrorReporter reporter) {
 }
 
 void FatalError(const char* message) {
-    // The caller may have armed floating-point traps; the reporter (a message box, say) and the
-    // exit handlers are ordinary library code that must not run under them.
-    std::fesetenv(FE_DFL_ENV);
     Reporter(message);
     std::exit(1);
 }

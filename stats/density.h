@@ -1,9 +1,9 @@
 // Unit Density: special functions, distribution functions and the density curves the
 // calculation command draws.
 //
-// Everything works on IEEE doubles; degrees of freedom are 32-bit signed ints. The routines are
-// meant to run with the division-by-zero and overflow traps armed: on the normal path they raise
-// only what their own formulas raise. Arguments that the formulas make no provision for (a
+// Everything works on IEEE doubles; degrees of freedom are 32-bit signed ints. A caller may read
+// the division-by-zero and overflow flags afterwards: on the normal path the routines raise only
+// what their own formulas raise. Arguments that the formulas make no provision for (a
 // non-positive argument of LNGAMMA, a standard deviation of 0, degrees of freedom of 0 or less)
 // yield what the IEEE arithmetic gives, or end the process through FatalError.
 #pragma once
@@ -21,8 +21,8 @@ using FatalErrorReporter = void (*)(const char* message);
 FatalErrorReporter SetFatalErrorReporter(FatalErrorReporter reporter);
 
 // Hands the message to the reporter, then ends the process with exit status 1 through normal
-// termination. The floating-point environment is back at its default (traps off) while the
-// reporter and the exit handlers run.
+// termination. A reporter may throw instead (for a fault that came before the fatal condition,
+// say); the exception then leaves FatalError and the routine that called it.
 [[noreturn]] void FatalError(const char* message);
 
 // ln Γ(xx), for xx > 0.

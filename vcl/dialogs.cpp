@@ -1,7 +1,5 @@
 #include "dialogs.h"
 
-#include "fpu.h"
-
 #include <QCoreApplication>
 #include <QMessageBox>
 
@@ -17,9 +15,6 @@ std::function<void(QMessageBox&)>& observer() {
 }
 
 int runBox(QMessageBox::Icon icon, const String& caption, const String& text) {
-    // Qt does not expect floating-point traps; a box may be shown from a step that was left
-    // by other means than RunTrapped's return.
-    RestoreDefaultFpu();
     QMessageBox box(icon, caption, text, QMessageBox::Ok);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);

@@ -1,7 +1,6 @@
 #include "forms.h"
 
 #include "application.h"
-#include "fpu.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -57,10 +56,8 @@ void TForm::RunHandler(const std::function<void()>& handler) {
         if (handler)
             handler();
     } catch (const std::exception& e) {
-        RestoreDefaultFpu();
         showException(e);
     } catch (...) {
-        RestoreDefaultFpu();
         showException(Exception(QStringLiteral("Unknown exception")));
     }
 }
@@ -99,9 +96,17 @@ void TForm::paintEvent(QPaintEvent* e) {
     }
     if (region.isEmpty() || canvas_.Image().isNull())
         return;
+    // One rectangle at a time rather than through a clip region: the raster engine's
+    // non-rectangular clipping is not to be relied on everywhere (it never returns under some
+    // emulated processors). Each rectangle maps onto the same device pixels of the image.
+    const QImage& image = canvas_.Image();
+    const qreal ratio = image.devicePixelRatio();
     QPainter painter(this);
-    painter.setClipRegion(region);
-    painter.drawImage(QPointF(0, 0), canvas_.Image());
+    for (const QRect& rect : region) {
+        const QRectF source(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio,
+                            rect.height() * ratio);
+        painter.drawImage(QRectF(rect), image, source);
+    }
 }
 
 void TForm::resizeEvent(QResizeEvent* e) {

@@ -1,124 +1,72 @@
 #include "fpu.h"
 
-#include <cfenv>
-#include <csetjmp>
-#include <csignal>
-
-#include <fenv.h>
-#include <setjmp.h>
-#include <signal.h>
+#include "fpuflags.h"
 
 namespace vcl {
 
 namespace {
 
-constexpr int kTrappedExceptions = FE_DIVBYZERO | FE_OVERFLOW;
-
-// One running step; the innermost is where a trap returns to.
+// One running step. Its flags live in the processor while it is the innermost step; when a
+// step nested in it begins, what it raised so far moves here.
 struct StepFrame {
-    sigjmp_buf env;
     StepFrame* outer;
-    volatile int code;
+    unsigned carried;
 };
 
 thread_local StepFrame* t_innermost = nullptr;
-struct sigaction g_previousAction;
 
-void onFloatingPointSignal(int signal, siginfo_t* info, void* context) {
-    StepFrame* frame = t_innermost;
-    if (frame != nullptr) {
-        frame->code = info != nullptr ? info->si_code : 0;
-        // The mask was not saved (sigsetjmp(env, 0)) and SA_NODEFER left SIGFPE unblocked,
-        // so jumping out of the handler leaves the signal mask as it was.
-        siglongjmp(frame->env, 1);
-    }
-    // A fault outside any step is not ours: give it to whoever handled it before (the
-    // sanitizer runtime, say), or let the default action end the process.
-    if (g_previousAction.sa_flags & SA_SIGINFO) {
-        if (g_previousAction.sa_sigaction != nullptr) {
-            g_previousAction.sa_sigaction(signal, info, context);
-            return;
-        }
-    } else if (g_previousAction.sa_handler != SIG_DFL && g_previousAction.sa_handler != SIG_IGN) {
-        g_previousAction.sa_handler(signal);
-        return;
-    }
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
-    sigaction(SIGFPE, &fallback, nullptr);
-    // Ends the process for a signal that was sent as well as for a real fault.
-    raise(signal);
-}
-
-bool installHandler() {
-    struct sigaction action {};
-    action.sa_sigaction = onFloatingPointSignal;
-    action.sa_flags = SA_SIGINFO | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGFPE, &action, &g_previousAction);
-    return true;
-}
-
-void ensureHandler() {
-    static const bool installed = installHandler();
-    (void)installed;
-}
-
-FpuFault faultOf(int code) {
-    switch (code) {
-    case FPE_FLTDIV:
-    case FPE_INTDIV:
+FpuFault faultOf(unsigned flags) noexcept {
+    if (flags & fpuflags::DivByZero)
         return FpuFault::ZeroDivide;
-    default:
-        // Overflow proper, and the kinds never armed here (underflow, inexact, invalid, an
-        // integer overflow) if anything else should raise them: all are a result out of range.
+    if (flags & fpuflags::Overflow)
         return FpuFault::Overflow;
-    }
+    return FpuFault::None;
 }
 
-// Clears the flags before touching the control word: on the x87 an unmasked exception still
-// pending would otherwise fire at the next waiting instruction. feclearexcept uses only
-// non-waiting instructions.
-void clearAndSetTraps(int traps) {
-    feclearexcept(FE_ALL_EXCEPT);
-    fedisableexcept(FE_ALL_EXCEPT & ~traps);
-    if (traps != 0)
-        feenableexcept(traps);
+// Ends the step: returns everything it raised and leaves the flags clear.
+unsigned leave(StepFrame& frame) noexcept {
+    const unsigned raised = fpuflags::Raised();
+    if (raised != 0)
+        fpuflags::Clear();
+    t_innermost = frame.outer;
+    return raised | frame.carried;
 }
 
 } // namespace
 
-FpuFault RunTrapped(void (*fn)(void*), void* context) {
-    ensureHandler();
-    const int outerTraps = fegetexcept();
-    StepFrame frame;
-    frame.outer = t_innermost;
-    frame.code = 0;
-    t_innermost = &frame;
-    bool faulted = false;
-    if (sigsetjmp(frame.env, 0) == 0) {
-        clearAndSetTraps(outerTraps | kTrappedExceptions);
-        try {
-            fn(context);
-        } catch (...) {
-            // The step is over all the same: a later trap must not jump into this frame, and
-            // whoever catches runs with the traps of the code around the step.
-            t_innermost = frame.outer;
-            clearAndSetTraps(outerTraps);
-            throw;
-        }
-#if defined(__i386__) || defined(__x86_64__)
-        // An x87 fault is raised at the next waiting instruction; make that happen here,
-        // while the step still owns it.
-        __asm__ __volatile__("fwait");
-#endif
-    } else {
-        faulted = true;
+FpuFault RunFpuStep(void (*fn)(void*), void* context) {
+    StepFrame frame{t_innermost, 0};
+    const unsigned before = fpuflags::Raised();
+    if (before != 0) {
+        // Inside a step these are the enclosing step's and stay its own; outside any step they
+        // belong to code that never asked for them.
+        if (frame.outer != nullptr)
+            frame.outer->carried |= before;
+        fpuflags::Clear();
     }
-    t_innermost = frame.outer;
-    clearAndSetTraps(outerTraps);
-    return faulted ? faultOf(frame.code) : FpuFault::None;
+    t_innermost = &frame;
+    try {
+        fn(context);
+    } catch (...) {
+        const FpuFault fault = faultOf(leave(frame));
+        if (fault == FpuFault::None)
+            throw;
+        return fault;
+    }
+    return faultOf(leave(frame));
+}
+
+FpuFault PendingFpuFault() noexcept {
+    if (t_innermost == nullptr)
+        return FpuFault::None;
+    // What an enclosing step carries was raised before anything in the steps nested in it,
+    // and what the innermost step carries before what the processor holds now.
+    unsigned earliest = fpuflags::Raised();
+    for (const StepFrame* frame = t_innermost; frame != nullptr; frame = frame->outer) {
+        if (frame->carried != 0)
+            earliest = frame->carried;
+    }
+    return faultOf(earliest);
 }
 
 void RaiseFpuFault(FpuFault fault) {
@@ -132,8 +80,8 @@ void RaiseFpuFault(FpuFault fault) {
     }
 }
 
-void RestoreDefaultFpu() noexcept {
-    clearAndSetTraps(0);
+void RaisePendingFpuFault() {
+    RaiseFpuFault(PendingFpuFault());
 }
 
 } // namespace vcl

@@ -1,6 +1,9 @@
-// Floating-point faults as the class library raised them: division by zero and overflow end
-// the command where they happen. The traps are armed only around a pure numeric step, never
-// while Qt runs.
+// Floating-point faults as the class library raised them: a division by zero or an overflow
+// ends the command where it happens. The numeric work runs in steps; a step clears the sticky
+// division-by-zero and overflow flags before it and reads them when it ends, and a fault found
+// there becomes EZeroDivide or EOverflow. No trap is armed, so this works the same on
+// processors that cannot trap. The step runs to its end (or to a check of its own) after the
+// fault, so its results may be written all the same: the exception keeps them from being used.
 #pragma once
 
 #include "sysutils.h"
@@ -11,28 +14,46 @@ namespace vcl {
 
 enum class FpuFault { None, ZeroDivide, Overflow };
 
-// Runs fn(context) with the division-by-zero and overflow traps armed. On a trap the step is
-// left at once (siglongjmp), so fn and everything it calls must hold only trivially
-// destructible objects and must not allocate. Nested calls keep the traps armed for the
-// outer step. Returns which fault ended the step, if any; the traps are off again on return
-// (unless an outer step is running) and the exception flags are clear. A C++ exception that
-// escapes fn passes through, with the traps and the nesting put back the same way first.
-FpuFault RunTrapped(void (*fn)(void*), void* context);
+// Runs fn(context) as one step and returns the fault its flags show; the two flags are clear
+// on return. Flags set before the step, outside any step, never count.
+//
+// When both flags are set the step reports a division by zero. The flags do not tell which
+// came first; the division names the cause (a zero operand) most directly, and an infinity
+// that a division by zero made does not set the overflow flag further on.
+//
+// Steps nest: an inner step reports only what it raised itself, and what the enclosing step
+// raised before the inner one began is still that step's when it ends.
+//
+// An exception that leaves fn passes through, unless the step's flags show a fault: then the
+// fault came first (a processor that traps would have stopped there, before anything could
+// throw), so the exception is dropped and the fault returned.
+FpuFault RunFpuStep(void (*fn)(void*), void* context);
+
+// The fault the flags of the running steps show so far (the earliest step's, by the rule
+// above), or None outside any step. For a loop inside a step that may run long, to stop at
+// a fault, and for code that would end the process from inside a step: a processor that traps
+// would have ended the step at the fault first.
+FpuFault PendingFpuFault() noexcept;
 
 // Raises EZeroDivide / EOverflow for a fault.
 void RaiseFpuFault(FpuFault fault);
 
-// Convenience over RunTrapped for a lambda: FpuStep([&] { x = a / b; });
+// RaiseFpuFault(PendingFpuFault()).
+void RaisePendingFpuFault();
+
+inline bool FpuFaultPending() noexcept {
+    return PendingFpuFault() != FpuFault::None;
+}
+
+// RunFpuStep for a lambda, raising the fault: FpuStep([&] { x = a / b; }). The step's results
+// must leave it through references (or other memory), so that the operations that set the
+// flags happen inside the call.
 template <class F> void FpuStep(F&& step) {
     using Fn = std::remove_reference_t<F>;
-    const FpuFault fault = RunTrapped([](void* context) { (*static_cast<Fn*>(context))(); },
+    const FpuFault fault = RunFpuStep([](void* context) { (*static_cast<Fn*>(context))(); },
                                       const_cast<void*>(static_cast<const void*>(&step)));
     if (fault != FpuFault::None)
         RaiseFpuFault(fault);
 }
-
-// Puts the floating-point environment back to its default (traps off, flags clear).
-// For paths that leave a trapped step by other means, such as a fatal message.
-void RestoreDefaultFpu() noexcept;
 
 } // namespace vcl

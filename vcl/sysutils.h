@@ -29,7 +29,7 @@ public:
     using Exception::Exception;
 };
 
-// Floating-point faults, raised where the arithmetic traps (see fpu.h).
+// Floating-point faults, raised where a numeric step faults (see fpu.h).
 class EMathError : public Exception {
 public:
     using Exception::Exception;

@@ -1,3 +1,4 @@
+#include "app/fatalbox.h"
 #include "vcl/application.h"
 #include "vcl/sysutils.h"
 
@@ -9,6 +10,9 @@ int main(int argc, char** argv) {
     ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
     vcl::TApplication application(argc, argv);
     vcl::Application->Initialize();
+    // As the program does: a fatal numeric condition met after a floating-point fault in the
+    // same step reports the fault.
+    InstallFatalErrorBox();
     vcl::SetDecimalSeparator('.');
     return RUN_ALL_TESTS();
 }

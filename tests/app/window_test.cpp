@@ -340,6 +340,73 @@ TEST_F(WindowTest, OverflowInTheCoefficientEndsTheCommandAfterClearing) {
         ASSERT_EQ(Pixel(x, 400), face) << x;
 }
 
+// Each fault ends the command with its message where it happens, whether or not the processor
+// traps: before the strip is cleared (the figures and the t constant, the normal distribution's
+// scale) the picture stays, after it (the bars' peak, the chi-square window) the strip is
+// empty. A fatal condition that follows the fault in the same step (sd = 0 sends an infinity
+// into the continued fraction) does not get reported instead. The report stays either way.
+TEST_F(WindowTest, FloatingPointFaultsEndTheCommandWithTheirMessage) {
+    struct Case {
+        const char* name;
+        QRadioButton* button;
+        std::vector<std::pair<QLineEdit*, QString>> parameters;
+        QString threshold;
+        QString message;
+        bool cleared;
+    };
+    const QString overflow = QStringLiteral("Floating point overflow.");
+    const Case cases[] = {
+        {"binomial 1030",
+         form->RadioButton5,
+         {{form->Edit8, "1030"}, {form->Edit9, "0.5"}},
+         "3",
+         overflow,
+         true},
+        // Must end at once, not after a billion steps of the coefficient.
+        {"binomial 2000000000",
+         form->RadioButton5,
+         {{form->Edit8, "2000000000"}, {form->Edit9, "0.5"}},
+         "3",
+         overflow,
+         true},
+        {"Poisson 720", form->RadioButton6, {{form->Edit10, "720"}}, "3", overflow, true},
+        {"t 343", form->RadioButton2, {{form->Edit1, "343"}}, "1", overflow, false},
+        {"chi-square 258", form->RadioButton3, {{form->Edit2, "258"}}, "250", overflow, true},
+        {"normal sd 0",
+         form->RadioButton1,
+         {{form->Edit6, "0"}, {form->Edit7, "0"}},
+         "1",
+         QStringLiteral("Floating point division by zero."),
+         false},
+    };
+    const QColor face = vcl::ColorToQColor(vcl::clBtnFace);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunBinomial("10", "0.5", "3");
+        const QStringList report = Panels();
+        const QImage image = form->Canvas()->Image();
+        Select(c.button);
+        for (const auto& [edit, text] : c.parameters)
+            Type(edit, text);
+        Type(form->Edit5, c.threshold);
+        DialogRecorder dialogs;
+        Enter();
+        ASSERT_EQ(dialogs.seen.size(), size_t(1));
+        EXPECT_EQ(dialogs.seen[0].text, c.message);
+        EXPECT_EQ(dialogs.seen[0].caption, vcl::Application->Title);
+        EXPECT_EQ(Panels(), report);
+        if (!c.cleared) {
+            EXPECT_EQ(form->Canvas()->Image(), image);
+            continue;
+        }
+        int drawn = 0;
+        for (int y = 288; y < 406; ++y)
+            for (int x = 0; x < 367; ++x)
+                drawn += Pixel(x, y) != face;
+        EXPECT_EQ(drawn, 0);
+    }
+}
+
 TEST_F(WindowTest, HugeBinomialFinishesWithRightFigures) {
     // Reference figures from the binomial probability function through lgamma in double
     // precision (independent of the walk).

@@ -157,12 +157,12 @@ TEST_F(PlotCanvasTest, AnEmptyExtentIsADivisionByZero) {
         } catch (const vcl::EZeroDivide& e) {
             EXPECT_EQ(e.Message(), QStringLiteral("Floating point division by zero"));
         }
-        // The traps are off again for Qt.
+        // No trap is left armed for Qt.
         EXPECT_EQ(fegetexcept(), 0);
     }
 }
 
-// f for PlotFunction: records where it is called (no allocation: it runs in a trapped step).
+// f for PlotFunction: records where it is called (it runs inside a numeric step).
 struct Recorder {
     static constexpr int kCapacity = 1000;
     static inline double xs[kCapacity];

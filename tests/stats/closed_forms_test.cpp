@@ -205,8 +205,8 @@ TEST(FisherP, GivesTheTextbookQuantiles) {
 }
 
 TEST(FloatingPoint, NormalUseRaisesNoDivisionByZeroOrOverflow) {
-    // The window calls these with both traps armed; over what a user types, nothing may trip
-    // them. The flags show what a trap would have caught.
+    // The window calls these in numeric steps that end the command on either flag; over what a
+    // user types, nothing may raise them.
     std::feclearexcept(FE_ALL_EXCEPT);
     for (int i = -400; i <= 400; ++i) {
         const double x = i * 0.05;

@@ -6,7 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -170,22 +169,25 @@ TEST(FatalErrorReporter, ReplacementReturnsThePreviousAndNullRestoresTheDefault)
     EXPECT_EXIT(FatalError("plain"), ExitedWithCode(1), Eq("plain\n"));
 }
 
-void DividingReporter(const char* message) {
-    volatile double zero = 0;
-    const double infinity = 1 / zero;
-    std::fprintf(stderr, "%s %g", message, infinity);
+struct Reported {
+    const char* message;
+};
+
+void ThrowingReporter(const char* message) {
+    throw Reported{message};
 }
 
-TEST(FatalErrorReporter, RunsWithTheFloatingPointTrapsOff) {
-    // The window arms the traps around its numeric steps; the reporter it installs shows a
-    // message box, which must not trip them.
-    EXPECT_EXIT(
-        {
-            feenableexcept(FE_DIVBYZERO | FE_OVERFLOW);
-            SetFatalErrorReporter(DividingReporter);
-            CHISQP(1, 0);
-        },
-        ExitedWithCode(1), Eq("Invalid argument in routine GAMMP inf"));
+// The program's reporter may end the command with an exception instead (for a floating-point
+// fault that came first): it leaves FatalError and the routine, and the process goes on.
+TEST(FatalErrorReporter, AThrowingReporterEndsTheRoutineInsteadOfTheProcess) {
+    const FatalErrorReporter original = SetFatalErrorReporter(ThrowingReporter);
+    try {
+        CHISQP(1, 0);
+        ADD_FAILURE() << "CHISQP returned";
+    } catch (const Reported& reported) {
+        EXPECT_STREQ(reported.message, GammpMessage);
+    }
+    SetFatalErrorReporter(original);
 }
 
 } // namespace

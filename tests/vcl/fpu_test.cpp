@@ -5,10 +5,7 @@
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
-#include <csignal>
-
-#include <fenv.h>
-#include <signal.h>
+#include <string>
 
 using namespace vcl;
 
@@ -22,7 +19,7 @@ volatile double g_thousand = 1000.0;
 volatile double g_result = 0.0;
 
 FpuFault run(void (*fn)()) {
-    return RunTrapped([](void* context) { reinterpret_cast<void (*)()>(context)(); },
+    return RunFpuStep([](void* context) { reinterpret_cast<void (*)()>(context)(); },
                       reinterpret_cast<void*>(fn));
 }
 
@@ -35,6 +32,9 @@ void doubleTheMaximum() {
 void expOfThousand() {
     g_result = std::exp(g_thousand);
 }
+void logOfZero() {
+    g_result = std::log(g_zero);
+}
 void extendedOverflowOnStore() {
     volatile long double big = 1e300L;
     // Fine in extended precision; overflows where the product is stored as a double.
@@ -46,17 +46,17 @@ void zeroByZero() {
 void harmless() {
     g_result = g_one + g_one;
 }
-
-bool sigfpeBlocked() {
-    sigset_t current;
-    sigprocmask(SIG_BLOCK, nullptr, &current);
-    return sigismember(&current, SIGFPE) == 1;
+void overflowThenDivide() {
+    doubleTheMaximum();
+    divideByZero();
+}
+void divideThenOverflow() {
+    divideByZero();
+    doubleTheMaximum();
 }
 
-void expectCleanState() {
-    EXPECT_EQ(fegetexcept(), 0);
-    EXPECT_EQ(fetestexcept(FE_ALL_EXCEPT), 0);
-    EXPECT_FALSE(sigfpeBlocked());
+bool faultFlagsClear() {
+    return std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW) == 0;
 }
 
 template <class E> std::string messageOf(void (*fn)()) {
@@ -68,77 +68,138 @@ template <class E> std::string messageOf(void (*fn)()) {
     return "<no exception>";
 }
 
-} // namespace
-
-TEST(RunTrapped, ReportsTheFaultThatEndedTheStep) {
-    const struct {
-        const char* name;
-        void (*fn)();
-        FpuFault expected;
-    } cases[] = {{"1/0", divideByZero, FpuFault::ZeroDivide},
-                 {"DBL_MAX*2", doubleTheMaximum, FpuFault::Overflow},
-                 {"exp(1000)", expOfThousand, FpuFault::Overflow},
-                 {"x87 store", extendedOverflowOnStore, FpuFault::Overflow},
-                 {"0/0", zeroByZero, FpuFault::None},
-                 {"1+1", harmless, FpuFault::None}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(run(c.fn), c.expected);
-        expectCleanState();
-    }
-}
-
-TEST(RunTrapped, InvalidOperationGivesNaN) {
-    g_result = 0.0;
-    EXPECT_EQ(run(zeroByZero), FpuFault::None);
-    EXPECT_TRUE(std::isnan(g_result));
-}
-
-TEST(RunTrapped, TrapsAreOffAfterTheStep) {
-    ASSERT_EQ(run(divideByZero), FpuFault::ZeroDivide);
-    g_result = 0.0;
-    divideByZero();
-    EXPECT_EQ(g_result, HUGE_VAL);
-    doubleTheMaximum();
-    EXPECT_EQ(g_result, HUGE_VAL);
-    feclearexcept(FE_ALL_EXCEPT);
-}
-
-TEST(RunTrapped, NestedStepsKeepTheOuterTraps) {
-    static FpuFault inner;
-    inner = FpuFault::Overflow;
-    // The inner step's fault is the inner step's; the outer step still traps afterwards.
-    EXPECT_EQ(run([] {
-                  inner = run(divideByZero);
-                  doubleTheMaximum();
-              }),
-              FpuFault::Overflow);
-    EXPECT_EQ(inner, FpuFault::ZeroDivide);
-    expectCleanState();
-
-    inner = FpuFault::Overflow;
-    EXPECT_EQ(run([] {
-                  inner = run(harmless);
-                  divideByZero();
-              }),
-              FpuFault::ZeroDivide);
-    EXPECT_EQ(inner, FpuFault::None);
-    expectCleanState();
-}
-
 struct Thrown {};
 
 void throwFromTheStep() {
     throw Thrown{};
 }
 
-// An exception that leaves the step (a fatal message's reporter may throw) passes through with
-// the traps disarmed; in a nested step the outer step still owns the traps afterwards, so its
-// own fault returns to it and not into the frame the exception left.
-TEST(RunTrapped, AnExceptionFromTheStepPassesThrough) {
-    EXPECT_THROW(run(throwFromTheStep), Thrown);
-    expectCleanState();
+} // namespace
 
+// In this order, so that a fault that leaked out of a step would show in the next one.
+TEST(RunFpuStep, ReportsTheFaultItsFlagsShow) {
+    const struct {
+        const char* name;
+        void (*fn)();
+        FpuFault expected;
+    } cases[] = {{"1/0", divideByZero, FpuFault::ZeroDivide},
+                 {"1+1", harmless, FpuFault::None},
+                 {"DBL_MAX*2", doubleTheMaximum, FpuFault::Overflow},
+                 {"0/0", zeroByZero, FpuFault::None},
+                 {"exp(1000)", expOfThousand, FpuFault::Overflow},
+                 {"log(0)", logOfZero, FpuFault::ZeroDivide},
+                 {"extended store", extendedOverflowOnStore, FpuFault::Overflow},
+                 {"overflow, then 1/0", overflowThenDivide, FpuFault::ZeroDivide},
+                 {"1/0, then overflow", divideThenOverflow, FpuFault::ZeroDivide},
+                 {"1+1 again", harmless, FpuFault::None}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c.fn), c.expected);
+        EXPECT_TRUE(faultFlagsClear());
+        EXPECT_EQ(PendingFpuFault(), FpuFault::None);
+    }
+}
+
+// The results of the step are computed as IEEE arithmetic gives them.
+TEST(RunFpuStep, ArithmeticGoesOnToTheEndOfTheStep) {
+    g_result = 0;
+    EXPECT_EQ(run(zeroByZero), FpuFault::None);
+    EXPECT_TRUE(std::isnan(g_result));
+    EXPECT_EQ(run(divideThenOverflow), FpuFault::ZeroDivide);
+    EXPECT_EQ(g_result, HUGE_VAL);
+}
+
+TEST(RunFpuStep, FlagsSetOutsideAStepNeverCount) {
+    divideByZero();
+    doubleTheMaximum();
+    ASSERT_FALSE(faultFlagsClear());
+    EXPECT_EQ(PendingFpuFault(), FpuFault::None);
+    EXPECT_EQ(run(harmless), FpuFault::None);
+    EXPECT_TRUE(faultFlagsClear());
+
+    std::feraiseexcept(FE_OVERFLOW);
+    double x = 0;
+    EXPECT_NO_THROW(FpuStep([&] { x = g_one * 3; }));
+    EXPECT_EQ(x, 3.0);
+}
+
+TEST(RunFpuStep, PendingFaultInsideTheStep) {
+    static FpuFault before, after;
+    before = after = FpuFault::ZeroDivide;
+    EXPECT_EQ(run([] {
+                  before = PendingFpuFault();
+                  doubleTheMaximum();
+                  after = PendingFpuFault();
+              }),
+              FpuFault::Overflow);
+    EXPECT_EQ(before, FpuFault::None);
+    EXPECT_EQ(after, FpuFault::Overflow);
+}
+
+TEST(RunFpuStep, NestedStepsKeepTheirOwnFlags) {
+    static FpuFault inner;
+    // The inner step's fault is the inner step's alone.
+    inner = FpuFault::None;
+    EXPECT_EQ(run([] { inner = run(divideByZero); }), FpuFault::None);
+    EXPECT_EQ(inner, FpuFault::ZeroDivide);
+
+    // The outer step raised before the inner one began: still the outer step's afterwards, and
+    // no concern of the inner step.
+    inner = FpuFault::ZeroDivide;
+    EXPECT_EQ(run([] {
+                  doubleTheMaximum();
+                  inner = run(harmless);
+              }),
+              FpuFault::Overflow);
+    EXPECT_EQ(inner, FpuFault::None);
+
+    // After a clean inner step the outer one still sees its own later faults.
+    EXPECT_EQ(run([] {
+                  run(harmless);
+                  divideByZero();
+              }),
+              FpuFault::ZeroDivide);
+    EXPECT_TRUE(faultFlagsClear());
+}
+
+// The earliest fault of the running steps is the one pending: the enclosing step's, raised
+// before the inner step began, then the inner step's.
+TEST(RunFpuStep, PendingFaultOfNestedStepsIsTheEarliest) {
+    static FpuFault seen[3];
+    EXPECT_EQ(run([] {
+                  seen[0] = run([] {
+                      divideByZero();
+                      seen[1] = PendingFpuFault();
+                  });
+                  doubleTheMaximum();
+                  run([] {
+                      seen[2] = PendingFpuFault();
+                      divideByZero();
+                  });
+              }),
+              FpuFault::Overflow);
+    EXPECT_EQ(seen[0], FpuFault::ZeroDivide);
+    EXPECT_EQ(seen[1], FpuFault::ZeroDivide);
+    EXPECT_EQ(seen[2], FpuFault::Overflow);
+
+    static FpuFault innermost;
+    run([] {
+        doubleTheMaximum();
+        run([] {
+            run([] {
+                divideByZero();
+                innermost = PendingFpuFault();
+            });
+        });
+    });
+    EXPECT_EQ(innermost, FpuFault::Overflow);
+}
+
+TEST(RunFpuStep, AnExceptionFromACleanStepPassesThrough) {
+    EXPECT_THROW(run(throwFromTheStep), Thrown);
+    EXPECT_EQ(PendingFpuFault(), FpuFault::None);
+
+    // The step it left is over: the next fault belongs to the step around it.
     static bool caught;
     caught = false;
     EXPECT_EQ(run([] {
@@ -151,20 +212,34 @@ TEST(RunTrapped, AnExceptionFromTheStepPassesThrough) {
               }),
               FpuFault::Overflow);
     EXPECT_TRUE(caught);
-    expectCleanState();
-    EXPECT_EQ(run(divideByZero), FpuFault::ZeroDivide);
-    expectCleanState();
+    EXPECT_TRUE(faultFlagsClear());
+    EXPECT_EQ(run(harmless), FpuFault::None);
 }
 
-TEST(RunTrapped, ManyStepsInARow) {
-    for (int i = 0; i < 20000; ++i) {
-        const FpuFault expected = i % 3 == 0   ? FpuFault::ZeroDivide
-                                  : i % 3 == 1 ? FpuFault::Overflow
-                                               : FpuFault::None;
-        void (*fn)() = i % 3 == 0 ? divideByZero : i % 3 == 1 ? doubleTheMaximum : harmless;
-        ASSERT_EQ(run(fn), expected) << "step " << i;
-    }
-    expectCleanState();
+// A fault that came before the exception ends the step: where the processor traps, the step
+// would have stopped there and never thrown.
+TEST(RunFpuStep, AFaultBeforeAnExceptionWins) {
+    EXPECT_EQ(run([] {
+                  divideByZero();
+                  throwFromTheStep();
+              }),
+              FpuFault::ZeroDivide);
+    EXPECT_TRUE(faultFlagsClear());
+
+    // Also when the fault was the enclosing step's, and the exception came from a step nested
+    // in it after the fault.
+    EXPECT_EQ(run([] {
+                  doubleTheMaximum();
+                  run(throwFromTheStep);
+              }),
+              FpuFault::Overflow);
+    EXPECT_EQ(PendingFpuFault(), FpuFault::None);
+
+    EXPECT_THROW(FpuStep([] {
+                     doubleTheMaximum();
+                     FpuStep([] { divideByZero(); });
+                 }),
+                 EOverflow);
 }
 
 TEST(FpuStep, RaisesTheClassLibrarysExceptions) {
@@ -174,23 +249,21 @@ TEST(FpuStep, RaisesTheClassLibrarysExceptions) {
     double x = 0;
     EXPECT_NO_THROW(FpuStep([&] { x = g_one + g_one; }));
     EXPECT_EQ(x, 2.0);
-    expectCleanState();
 }
 
-TEST(RestoreDefaultFpu, DisarmsAndClears) {
-    feenableexcept(FE_DIVBYZERO);
-    feraiseexcept(FE_INEXACT);
-    RestoreDefaultFpu();
-    expectCleanState();
-}
-
-// A SIGFPE that no step expects is not swallowed.
-TEST(RunTrappedDeathTest, ForeignSignalIsNotSwallowed) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            run(harmless);
-            raise(SIGFPE);
-        },
-        "");
+TEST(RaisePendingFpuFault, ThrowsOnlyInsideAFaultedStep) {
+    divideByZero();
+    EXPECT_NO_THROW(RaisePendingFpuFault());
+    EXPECT_NO_THROW(FpuStep([] { RaisePendingFpuFault(); }));
+    EXPECT_THROW(FpuStep([] {
+                     doubleTheMaximum();
+                     RaisePendingFpuFault();
+                     ADD_FAILURE() << "went on after the fault";
+                 }),
+                 EOverflow);
+    EXPECT_THROW(FpuStep([] {
+                     divideByZero();
+                     FpuStep([] { RaisePendingFpuFault(); });
+                 }),
+                 EZeroDivide);
 }

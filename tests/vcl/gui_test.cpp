@@ -18,11 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <climits>
 #include <stdexcept>
-
-#include <fenv.h>
 
 using namespace vcl;
 
@@ -49,7 +46,6 @@ struct ShownBox {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QList<QAbstractButton*> buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-    int trapsWhileShown = -1;
 };
 
 class BoxCapture {
@@ -63,7 +59,6 @@ public:
             shown.buttons = box.buttons();
             shown.defaultButton = box.defaultButton() ? box.standardButton(box.defaultButton())
                                                       : QMessageBox::NoButton;
-            shown.trapsWhileShown = fegetexcept();
             QTimer::singleShot(0, &box, [&box] { box.accept(); });
         });
     }
@@ -235,6 +230,49 @@ TEST(Form, CanvasShowsOnlyOutsideVisibleChildControls) {
     EXPECT_EQ(at(140, 25), QColor(Qt::red)); // where the hidden label is
 }
 
+// Two controls make the painted area a region of many rectangles; every device pixel outside
+// them is the canvas's own, at whatever pixel ratio the screen has.
+TEST(Form, CanvasIsShownPixelForPixelAroundTheControls) {
+    TForm form;
+    form.setFixedSize(200, 150);
+    const QRect controls[] = {{10, 10, 80, 30}, {97, 61, 51, 47}};
+    for (const QRect& geometry : controls)
+        (new QLabel(&form))->setGeometry(geometry);
+    showActive(form);
+
+    // Diagonals in three colours: a pixel taken from the wrong place of the image shows.
+    TCanvas& canvas = *form.Canvas();
+    canvas.Brush.Color = clWhite;
+    canvas.FillRect(form.ClientRect());
+    const TColor colours[] = {clBlack, clRed, static_cast<TColor>(0x00A000)};
+    for (int i = -150; i < 200; i += 3) {
+        canvas.Pen.Color = colours[(i + 150) / 3 % 3];
+        canvas.MoveTo(i, 0);
+        canvas.LineTo(i + 150, 150);
+    }
+    const QImage& image = canvas.Image();
+    const QImage shot = form.grab().toImage().convertToFormat(image.format());
+    ASSERT_EQ(shot.size(), image.size());
+    const qreal ratio = image.devicePixelRatio();
+    int compared = 0, differing = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            // Device pixels that a control's edge only partly covers (a fractional ratio) count
+            // for neither.
+            const QRectF pixel(x / ratio, y / ratio, 1 / ratio, 1 / ratio);
+            bool touched = false;
+            for (const QRect& geometry : controls)
+                touched = touched || QRectF(geometry).intersects(pixel);
+            if (touched)
+                continue;
+            ++compared;
+            differing += shot.pixel(x, y) != image.pixel(x, y);
+        }
+    }
+    EXPECT_GT(compared, image.width() * image.height() / 2);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(Form, EscapeDoesNotCloseButCloseDoes) {
     TForm form;
     form.resize(120, 80);
@@ -348,24 +386,16 @@ TEST(Form, HandlerShowsTheExceptionWithAFullStopUnderTheTitle) {
         {"own stop", [] { throw Exception(QStringLiteral("Done.")); }, QStringLiteral("Done.")},
         {"standard", [] { throw std::runtime_error("plain"); }, QStringLiteral("plain.")},
         {"anything", [] { throw 42; }, QStringLiteral("Unknown exception.")},
-        {"while trapped",
-         [] {
-             feenableexcept(FE_DIVBYZERO | FE_OVERFLOW);
-             throw EZeroDivide();
-         },
-         QStringLiteral("Floating point division by zero.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BoxCapture capture;
         TForm::RunHandler(c.handler);
-        EXPECT_EQ(fegetexcept(), 0);
         ASSERT_EQ(capture.shown.count, 1);
         EXPECT_EQ(capture.shown.text, c.shown);
         EXPECT_EQ(capture.shown.caption, QStringLiteral("ProbeTitle"));
         EXPECT_EQ(capture.shown.icon, QMessageBox::Critical);
         EXPECT_EQ(capture.shown.buttons.size(), 1);
-        EXPECT_EQ(capture.shown.trapsWhileShown, 0);
     }
 }
 
@@ -418,10 +448,8 @@ TEST(Dialogs, ErrorBoxShowsTextAndCaption) {
 
 // The real modal box, found the way a user would meet it: as the active modal widget.
 TEST(Dialogs, RealDialogIsModalAndClosesWithOk) {
-    feenableexcept(FE_DIVBYZERO);
     QString caption;
     bool modal = false;
-    int trapsWhileShown = -1;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -430,14 +458,12 @@ TEST(Dialogs, RealDialogIsModalAndClosesWithOk) {
         poll.stop();
         caption = box->windowTitle();
         modal = box->isModal();
-        trapsWhileShown = fegetexcept();
         box->button(QMessageBox::Ok)->click();
     });
     poll.start(0);
     EXPECT_EQ(MessageDlg(QStringLiteral("Illegal grænseværdi"), mtError, mbOK, 0), mrOk);
     EXPECT_EQ(caption, QStringLiteral("Error"));
     EXPECT_TRUE(modal);
-    EXPECT_EQ(trapsWhileShown, 0);
 }
 
 // ---- Status bar and label ----
