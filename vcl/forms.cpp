@@ -1,5 +1,6 @@
 #include "forms.h"
 
+#include "accessibility.h"
 #include "application.h"
 #include "fpu.h"
 
@@ -13,7 +14,9 @@
 
 namespace vcl {
 
-TForm::TForm(QWidget* parent) : QDialog(parent), canvas_(this) {}
+TForm::TForm(QWidget* parent) : QDialog(parent), canvas_(this) {
+    InstallAccessibleRoles();
+}
 
 TForm::~TForm() = default;
 
