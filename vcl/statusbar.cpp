@@ -52,8 +52,6 @@ void TStatusBar::Announce() {
     for (const QLabel* panel : panels_)
         texts << panel->text().trimmed();
     notice_->setAccessibleName(texts.join(QStringLiteral(", ")));
-    if (!QAccessible::isActive())
-        return;
     // The notice stays shown; telling the screen reader it appeared is what makes it speak.
     QAccessibleEvent shown(notice_, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
