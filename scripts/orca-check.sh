@@ -8,6 +8,8 @@
 #
 # Usage: scripts/orca-check.sh [program]   (default: build/sandsynlighed, built when missing)
 # ORCA_CHECK_KEEP=dir keeps the speech file, Orca's debug log and the program's output there.
+# ORCA_CHECK_NUMERIC=da_DK.UTF-8 ORCA_CHECK_THRESHOLD=1,96 runs the program (only) with those
+# regional settings for numbers and types that threshold.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -105,7 +107,12 @@ pids+=($!)
 for _ in $(seq 150); do grep -q . "$speech" && break; sleep 0.1; done
 grep -q . "$speech" || { echo "orca-check: Orca said nothing at start" >&2; exit 1; }
 
-"$program" >"$work/program.out" 2>&1 &
+threshold="${ORCA_CHECK_THRESHOLD:-1.96}"
+if [ -n "${ORCA_CHECK_NUMERIC:-}" ]; then
+    env -u LC_ALL LC_NUMERIC="$ORCA_CHECK_NUMERIC" "$program" >"$work/program.out" 2>&1 &
+else
+    "$program" >"$work/program.out" 2>&1 &
+fi
 pids+=($!)
 window=
 for _ in $(seq 100); do
@@ -139,7 +146,7 @@ said 1 "Beregning af sandsynlighed" || { echo "orca-check: window not announced"
 sleep 1
 
 mark=$(($(lines) + 1))
-xdotool type --delay 60 "1.96"
+xdotool type --delay 60 "$threshold"
 xdotool key Return
 figures=("0[.,]97500" "0[.,]05000" "0[.,]02500")
 if said "$mark" "${figures[@]}"; then
@@ -152,7 +159,8 @@ sleep 1
 
 # The drawing, as Orca finds it in the AT-SPI tree: an image named after what it shows.
 mark=$(($(lines) + 1))
-/usr/bin/python3 - <<'PY' || failed=1
+ORCA_CHECK_THRESHOLD="$threshold" /usr/bin/python3 - <<'PY' || failed=1
+import os
 import sys
 import pyatspi
 
@@ -166,7 +174,8 @@ def find(obj, role):
 app = next(a for a in pyatspi.Registry.getDesktop(0) if a and a.name == "sandsynlighed")
 images = [o.name for o in find(app, pyatspi.ROLE_IMAGE)]
 print("orca-check: images:", images)
-if not any(n.startswith("Normalfordeling, middelværdi 0, spredning 1") for n in images):
+wanted = "Normalfordeling, middelværdi 0, spredning 1, grænseværdi " + os.environ["ORCA_CHECK_THRESHOLD"]
+if wanted not in images:
     print("orca-check: the drawing is not described", file=sys.stderr)
     sys.exit(1)
 PY

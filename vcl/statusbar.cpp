@@ -51,7 +51,8 @@ void TStatusBar::Announce() {
     QStringList texts;
     for (const QLabel* panel : panels_)
         texts << panel->text().trimmed();
-    notice_->setAccessibleName(texts.join(QStringLiteral(", ")));
+    // Not a comma between the figures: it is the decimal separator in many regions.
+    notice_->setAccessibleName(texts.join(QStringLiteral("; ")));
     // The notice stays shown; telling the screen reader it appeared is what makes it speak.
     QAccessibleEvent shown(notice_, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);

@@ -118,9 +118,9 @@ TEST_F(AccessibilityTest, NumbersAreReadWithTheUsersDecimalSeparator) {
 TEST_F(AccessibilityTest, EachReportIsAnnouncedAndAFailedCommandLeavesTheDrawingsName) {
     EXPECT_EQ(Notice(), "");
     Run({form->RadioButton1, {{form->Edit6, "0"}, {form->Edit7, "1"}}, false, "1.96"});
-    EXPECT_EQ(Notice(), "<: 0.97500, 2*: 0.05000, >: 0.02500");
+    EXPECT_EQ(Notice(), "<: 0.97500; 2*: 0.05000; >: 0.02500");
     Run({form->RadioButton5, {{form->Edit8, "10"}, {form->Edit9, "0.5"}}, false, "5"});
-    EXPECT_EQ(Notice(), "<: 0.37695, = : 0.24609, >: 0.37695");
+    EXPECT_EQ(Notice(), "<: 0.37695; = : 0.24609; >: 0.37695");
 
     const QString drawn = DrawingText();
     DialogRecorder dialogs;

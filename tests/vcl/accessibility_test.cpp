@@ -73,7 +73,7 @@ TEST(StatusBarAccessibility, AnnounceGivesTheNoticeTheThreePanelsAndNothingElse)
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->text(QAccessible::Name), QString());
     bar.Announce();
-    EXPECT_EQ(notice->text(QAccessible::Name), "<: 0.97500, 2*: 0.05000, >: 0.02500");
+    EXPECT_EQ(notice->text(QAccessible::Name), "<: 0.97500; 2*: 0.05000; >: 0.02500");
     // Reading the bar reads what is on screen: the notice has no area and shows nothing.
     EXPECT_TRUE(notice->rect().isEmpty());
     EXPECT_FALSE(notice->state().invisible);
