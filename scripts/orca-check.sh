@@ -4,7 +4,8 @@
 # utterance to a file. The program is driven by the keyboard (normal distribution, threshold
 # 1.96, Enter); the run passes when Orca spoke the three figures of the report by itself, and
 # again when asked for the status bar (Orca+KP_Enter twice); the drawing must be in the AT-SPI
-# tree as an image named after what it shows, and a message box must still be spoken.
+# tree as an image named after what it shows and read by Orca's flat review, and a message box
+# must still be spoken.
 #
 # Usage: scripts/orca-check.sh [program]   (default: build/sandsynlighed, built when missing)
 # ORCA_CHECK_KEEP=dir keeps the speech file, Orca's debug log and the program's output there.
@@ -51,6 +52,12 @@ cleanup() {
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
         kill "${pids[i]}" 2>/dev/null || true
     done
+    # Orca does not always end on a plain kill; give everything five seconds, then force it.
+    for _ in $(seq 50); do
+        kill -0 "${pids[@]}" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "${pids[@]}" 2>/dev/null || true
     wait 2>/dev/null || true
     if [ -n "${ORCA_CHECK_KEEP:-}" ]; then
         mkdir -p "$ORCA_CHECK_KEEP"
@@ -127,7 +134,7 @@ xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --syn
 said() {
     local from=$1
     shift
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         local text missing=0
         text=$(tail -n +"$from" "$speech")
         for want in "$@"; do
@@ -181,6 +188,7 @@ if wanted not in images:
 PY
 
 # The same report again is spoken again.
+mark=$(($(lines) + 1))
 xdotool key Return
 if said "$mark" "${figures[@]}"; then
     echo "orca-check: a repeated report was spoken again"
@@ -193,10 +201,26 @@ sleep 1
 # Orca's "speak the status bar": Orca key with KP_Enter pressed twice (desktop layout).
 mark=$(($(lines) + 1))
 xdotool keydown Insert key --delay 80 KP_Enter KP_Enter keyup Insert
-if said "$mark" "${figures[@]}"; then
+# The panels one by one, each with its leading blank (the announcement has none).
+if said "$mark" "^ <: ${figures[0]}" "^ 2\*: ${figures[1]}" "^ >: ${figures[2]}"; then
     echo "orca-check: the status bar command read the report"
 else
     echo "orca-check: the status bar command did NOT read the report" >&2
+    failed=1
+fi
+
+sleep 1
+
+# Orca's flat review, line by line down from the focus (the threshold's row): below it comes
+# the drawing, read by its name. Flat review ends by itself when the caret moves.
+mark=$(($(lines) + 1))
+xdotool key KP_Up
+sleep 0.5
+xdotool key --delay 500 KP_Page_Up KP_Page_Up KP_Page_Up
+if said "$mark" "Normalfordeling, middelværdi 0, spredning 1, grænseværdi $threshold"; then
+    echo "orca-check: flat review read the drawing"
+else
+    echo "orca-check: flat review did NOT read the drawing" >&2
     failed=1
 fi
 

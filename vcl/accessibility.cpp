@@ -4,6 +4,7 @@
 #include "statusbar.h"
 
 #include <QAccessibleWidget>
+#include <QFrame>
 
 namespace vcl {
 
@@ -17,6 +18,11 @@ QAccessibleInterface* Interface(const QString& className, QObject* object) {
         return new QAccessibleWidget(widget, QAccessible::StatusBar);
     if (className == QLatin1String("vcl::TAccessibleArea"))
         return new QAccessibleWidget(widget, static_cast<TAccessibleArea*>(widget)->Role());
+    // Qt calls a plain frame a border, which reaches AT-SPI as a frame, the role of a
+    // top-level window: Orca's flat review would then stop at the panel's edges.
+    if (className == QLatin1String("QFrame") && !widget->isWindow() &&
+        widget->metaObject() == &QFrame::staticMetaObject)
+        return new QAccessibleWidget(widget, QAccessible::Pane);
     // TForm declares no meta-object of its own, so Qt asks for it under its base's name.
     if (className == QLatin1String("QDialog") && widget->isWindow() &&
         dynamic_cast<TForm*>(widget) != nullptr)

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -88,6 +89,10 @@ TEST(FormAccessibility, TheFormIsAFrameAndAMessageBoxKeepsItsRole) {
     form.resize(200, 100);
     form.show();
     EXPECT_EQ(Accessible(&form)->role(), QAccessible::Window);
+    // A plain frame on it is a panel, not a second frame to stop a screen reader's review.
+    auto* panel = new QFrame(&form);
+    panel->setFrameShape(QFrame::Panel);
+    EXPECT_EQ(Accessible(panel)->role(), QAccessible::Pane);
     // A plain dialog and the message box are not the application's frame.
     QDialog dialog;
     EXPECT_EQ(Accessible(&dialog)->role(), QAccessible::Dialog);
