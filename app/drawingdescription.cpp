@@ -62,7 +62,7 @@ void DescribeDrawing(TForm1& form, const Calculation* calc) {
     const int top = form.Panel1->geometry().bottom() + 1;
     form.Drawing->setGeometry(0, top, form.width(), form.StatusBar1->geometry().top() - top);
     if (calc == nullptr) {
-        form.Drawing->setAccessibleName(QStringLiteral("Tegning, tom"));
+        form.Drawing->setAccessibleName(QStringLiteral("Tegning uden resultat"));
         form.Drawing->setAccessibleDescription(QString());
         return;
     }

@@ -12,6 +12,6 @@ class TForm1;
 // calculation read them; numbers carry the user's decimal separator.
 QString DrawingName(const TForm1& form, const Calculation& calc);
 
-// Lays form.Drawing over the strip and names it: after calc's drawing, or, without calc, as the
-// blank strip.
+// Lays form.Drawing over the strip and names it: after calc's drawing, or, without calc, as a
+// strip that shows no result (blank, or left half drawn by a command that failed).
 void DescribeDrawing(TForm1& form, const Calculation* calc);

@@ -48,7 +48,7 @@ TEST_F(AccessibilityTest, TheStripIsAnImageOverTheStripOutOfTheFocusChain) {
     EXPECT_EQ(drawing->role(), QAccessible::Graphic);
     EXPECT_EQ(drawing->parent()->object(), form.get());
     EXPECT_EQ(form->Drawing->geometry(), QRect(0, 288, 367, 118));
-    EXPECT_EQ(drawing->text(QAccessible::Name), "Tegning, tom");
+    EXPECT_EQ(drawing->text(QAccessible::Name), "Tegning uden resultat");
     EXPECT_FALSE(drawing->state().focusable);
     // Clicks in the strip still reach the form (its copy menu asks what lies under the mouse).
     EXPECT_EQ(form->childAt(100, 350), nullptr);
