@@ -2,9 +2,11 @@
 
 #include "copymenus.h"
 #include "discrete.h"
+#include "drawingdescription.h"
 #include "plot/plotcanvas.h"
 #include "stats/density.h"
 #include "ui_unit1.h"
+#include "vcl/accessibility.h"
 #include "vcl/dialogs.h"
 #include "vcl/fpu.h"
 #include "vcl/label.h"
@@ -135,6 +137,8 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()
     }
     KeepOnlySelectedRadioInTabChain();
     InstallCopyMenus(*this);
+    Drawing = new TAccessibleArea(QAccessible::Graphic, this);
+    DescribeDrawing(*this, nullptr);
     Edit5->setFocus();
 }
 
@@ -223,6 +227,7 @@ void TForm1::Button2Click(TObject*) {
 
 void TForm1::ClearStrip() {
     Canvas()->FillRect(ClientRect());
+    DescribeDrawing(*this, nullptr);
 }
 
 void TForm1::Button1Click(TObject*) {
@@ -267,6 +272,8 @@ void TForm1::Report(const Calculation& calc) {
     StatusBar1->SetPanelText(1, QString::fromUtf8(calc.TwoSided ? " 2*:" : " = :") +
                                     Format(" %7.5f", calc.PMiddle));
     StatusBar1->SetPanelText(2, Format(" >: %7.5f", calc.PUpper));
+    DescribeDrawing(*this, &calc);
+    StatusBar1->Announce();
 }
 
 void TForm1::NormalBranch(Calculation& calc) {

@@ -19,6 +19,7 @@ namespace Ui {
 class Form1;
 }
 namespace vcl {
+class TAccessibleArea;
 class TLabel;
 class TStatusBar;
 } // namespace vcl
@@ -67,6 +68,8 @@ public:
     void DisableInputs();
 
     PlotCanvas* Plot = nullptr;
+    // What a screen reader finds over the drawing strip.
+    vcl::TAccessibleArea* Drawing = nullptr;
 
 private:
     void ClearStrip();

@@ -1,5 +1,6 @@
 #include "forms.h"
 
+#include "accessibility.h"
 #include "application.h"
 
 #include <QCloseEvent>
@@ -12,7 +13,9 @@
 
 namespace vcl {
 
-TForm::TForm(QWidget* parent) : QDialog(parent), canvas_(this) {}
+TForm::TForm(QWidget* parent) : QDialog(parent), canvas_(this) {
+    InstallAccessibleRoles();
+}
 
 TForm::~TForm() = default;
 
@@ -87,11 +90,13 @@ bool TForm::event(QEvent* e) {
 
 void TForm::paintEvent(QPaintEvent* e) {
     // The window system clips a form's own drawing by its child controls; only the area no
-    // visible child covers shows the canvas.
+    // visible child covers shows the canvas. An accessible area is no window of its own and
+    // paints nothing, so the canvas shows through it.
     QRegion region = e->region();
     for (QObject* child : children()) {
         auto* widget = qobject_cast<QWidget*>(child);
-        if (widget != nullptr && !widget->isWindow() && widget->isVisible())
+        if (widget != nullptr && !widget->isWindow() && widget->isVisible() &&
+            qobject_cast<TAccessibleArea*>(widget) == nullptr)
             region -= widget->geometry();
     }
     if (region.isEmpty() || canvas_.Image().isNull())

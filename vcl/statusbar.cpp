@@ -1,7 +1,10 @@
 #include "statusbar.h"
 
+#include "accessibility.h"
+
 #include <QLabel>
 #include <QResizeEvent>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -14,6 +17,7 @@ constexpr int kPanelWidth = 120;
 } // namespace
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
+    InstallAccessibleRoles();
     setAutoFillBackground(true);
     for (QLabel*& panel : panels_) {
         panel = new QLabel(this);
@@ -22,6 +26,10 @@ TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
         panel->setIndent(2);
         panel->setTextFormat(Qt::PlainText);
     }
+    // Orca speaks a notification when it appears, also without the focus. It stays at no size
+    // so that reading the status bar does not read the notice as a fourth panel.
+    notice_ = new TAccessibleArea(QAccessible::Notification, this);
+    notice_->setGeometry(0, 0, 0, 0);
     resizeEvent(nullptr);
 }
 
@@ -37,6 +45,17 @@ void TStatusBar::SetPanelText(int index, const QString& text) {
 QString TStatusBar::PanelText(int index) const {
     const QLabel* panel = Panel(index);
     return panel != nullptr ? panel->text() : QString();
+}
+
+void TStatusBar::Announce() {
+    QStringList texts;
+    for (const QLabel* panel : panels_)
+        texts << panel->text().trimmed();
+    // Not a comma between the figures: it is the decimal separator in many regions.
+    notice_->setAccessibleName(texts.join(QStringLiteral("; ")));
+    // The notice stays shown; telling the screen reader it appeared is what makes it speak.
+    QAccessibleEvent shown(notice_, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 void TStatusBar::resizeEvent(QResizeEvent* e) {
