@@ -42,6 +42,22 @@ struct TBrush {
 
 // The Qt colour a TColor stands for (system colours through the application palette).
 QColor ColorToQColor(TColor color);
+// The TColor of an opaque Qt colour.
+TColor QColorToColor(const QColor& color);
+
+// WCAG 2 relative luminance (0 black .. 1 white) and contrast ratio (1 .. 21).
+double RelativeLuminance(const QColor& color);
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// wanted itself where it stands out from background by at least minimumRatio; otherwise
+// wanted moved towards white (on a dark background) or black (on a light one) just far
+// enough to reach the ratio. Themes differ: a colour chosen for a light window may vanish on
+// a dark one.
+QColor LegibleOn(const QColor& wanted, const QColor& background, double minimumRatio);
+
+// Keeps widget's text (WindowText) in wanted, made legible on the widget's own background
+// and made again whenever the palette or the theme changes.
+void KeepTextLegible(QWidget* widget, const QColor& wanted, double minimumRatio);
 
 class TCanvas {
 public:
