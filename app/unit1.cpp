@@ -112,6 +112,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()
     // and the status bar.
     RadioGroup1->setAutoFillBackground(true);
     Panel1->setAutoFillBackground(true);
+    KeepPanelFrameCrisp(Panel1);
     CheckBox1->setVisible(false);
 
     OnActivate = [this] { FormActivate(this); };

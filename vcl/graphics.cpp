@@ -1,6 +1,7 @@
 #include "graphics.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -166,6 +167,70 @@ private:
 };
 
 } // namespace
+
+void DrawPanelBevel(QPainter& painter, const QFrame& frame) {
+    const qreal ratio = frame.devicePixelRatioF();
+    // The painter's device is the window's backing store: our logical origin sits at
+    // offset * ratio there, which need not be a whole device pixel. Painting in the
+    // window's device pixels puts every edge on a row of its own.
+    const QPointF offset = frame.mapTo(frame.window(), QPoint(0, 0));
+    const QRectF logical = QRectF(frame.rect()).translated(offset);
+    constexpr double slack = 1e-6;
+    // The device rows and columns wholly inside the frame.
+    const int left = static_cast<int>(std::ceil(logical.left() * ratio - slack));
+    const int top = static_cast<int>(std::ceil(logical.top() * ratio - slack));
+    const int right = static_cast<int>(std::floor(logical.right() * ratio + slack));
+    const int bottom = static_cast<int>(std::floor(logical.bottom() * ratio + slack));
+    const int line = std::max(1, static_cast<int>(std::lround(frame.lineWidth() * ratio)));
+    if (right - left < 2 * line || bottom - top < 2 * line)
+        return;
+    const bool sunken = frame.frameShadow() == QFrame::Sunken;
+    const QColor topLeft = frame.palette().color(sunken ? QPalette::Dark : QPalette::Light);
+    const QColor bottomRight = frame.palette().color(sunken ? QPalette::Light : QPalette::Dark);
+
+    painter.save();
+    QTransform toLogical;
+    toLogical.translate(-offset.x(), -offset.y());
+    toLogical.scale(1.0 / ratio, 1.0 / ratio);
+    painter.setWorldTransform(toLogical);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const int width = right - left;
+    const int height = bottom - top;
+    painter.fillRect(QRect(left, top, width, line), topLeft);
+    painter.fillRect(QRect(left, top, line, height), topLeft);
+    painter.fillRect(QRect(left + 1, bottom - line, width - 1, line), bottomRight);
+    painter.fillRect(QRect(right - line, top + 1, line, height - 1), bottomRight);
+    painter.restore();
+}
+
+namespace {
+
+// Paints a content-free panel frame in place of the style.
+class PanelFramePainter : public QObject {
+public:
+    explicit PanelFramePainter(QFrame* frame) : QObject(frame), frame_(frame) {
+        frame->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != frame_ || e->type() != QEvent::Paint)
+            return false;
+        QPainter painter(frame_);
+        DrawPanelBevel(painter, *frame_);
+        return true;
+    }
+
+private:
+    QFrame* frame_;
+};
+
+} // namespace
+
+void KeepPanelFrameCrisp(QFrame* frame) {
+    if (frame != nullptr)
+        new PanelFramePainter(frame);
+}
 
 void KeepTextLegible(QWidget* widget, const QColor& wanted, double minimumRatio) {
     if (widget != nullptr)

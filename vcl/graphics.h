@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class QFrame;
+class QPainter;
 class QWidget;
 
 namespace vcl {
@@ -54,6 +56,13 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // enough to reach the ratio. Themes differ: a colour chosen for a light window may vanish on
 // a dark one.
 QColor LegibleOn(const QColor& wanted, const QColor& background, double minimumRatio);
+
+// Draws frame's panel bevel (QFrame::Panel, raised or sunken) on whole device pixels. The
+// style draws it in logical pixels, which at a fractional scale (1.25, 1.5) can land between
+// device rows: an edge is then cut or lost. painter paints on frame.
+void DrawPanelBevel(QPainter& painter, const QFrame& frame);
+// Has a frame without contents (a QFrame panel) drawn by DrawPanelBevel from now on.
+void KeepPanelFrameCrisp(QFrame* frame);
 
 // Keeps widget's text (WindowText) in wanted, made legible on the widget's own background
 // and made again whenever the palette or the theme changes.
