@@ -47,11 +47,11 @@ std::vector<Theme> DarkThemes() {
 }
 
 // The colours of the strip between the panel and the status bar, by the number of pixels.
-std::map<QRgb, int> StripColours(const QImage& image) {
+std::map<QRgb, int> StripColours(const vcl::TCanvas& canvas) {
     std::map<QRgb, int> count;
     for (int y = 290; y < 404; ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++count[image.pixel(x, y)];
+        for (int x = 0; x < 367; ++x)
+            ++count[canvas.PixelAt(x, y).rgb()];
     return count;
 }
 
@@ -73,14 +73,13 @@ protected:
     // Every colour drawn in the strip against its background: at least `minimum` for all but
     // the marker's, at least 3:1 for the marker's.
     void ExpectLegiblePicture(QColor marker, bool redStaysRed = true) {
-        const QImage image = form->Canvas()->Image().convertToFormat(QImage::Format_RGB32);
         const QColor background = Background();
         EXPECT_GE(vcl::ContrastRatio(marker, background), 3.0);
         if (redStaysRed) {
             EXPECT_GT(marker.red(), 2 * marker.green()) << "the marker stays red";
         }
         int others = 0;
-        for (const auto& [rgb, n] : StripColours(image)) {
+        for (const auto& [rgb, n] : StripColours(*form->Canvas())) {
             const QColor colour = QColor::fromRgb(rgb);
             if (colour == background || colour == marker)
                 continue;
@@ -205,7 +204,7 @@ TEST_F(LegibilityTest, CopyShortcutsWorkWhereverTheFocusIs) {
         QApplication::clipboard()->clear();
         QTest::keyClick(focus, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
         const QImage copied = QApplication::clipboard()->image();
-        EXPECT_EQ(copied.size(), QSize(367, 118));
+        EXPECT_EQ(copied.deviceIndependentSize().toSize(), QSize(367, 118));
         EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32),
                   StripImage(*form).convertToFormat(QImage::Format_RGB32));
         EXPECT_TRUE(form->isVisible());
