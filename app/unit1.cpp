@@ -15,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QFont>
-#include <QPalette>
 
 #include <cmath>
 
@@ -104,9 +103,8 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()
 
     // The label shows its accelerator letter underlined, but no control is attached to it:
     // Alt+G must do nothing, so it is drawn rather than made a Qt mnemonic.
-    QPalette red = Label1->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    Label1->setPalette(red);
+    // Red, darkened or lightened as far as the theme's panel needs for the text to be read.
+    KeepTextLegible(Label1, Qt::red, 4.5);
     Label1->setTextFormat(Qt::RichText);
     Label1->setText(
         QStringLiteral("<span style=\"white-space:pre\"><u>G</u>rænseværdi  = </span>"));
@@ -116,6 +114,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()
     // and the status bar.
     RadioGroup1->setAutoFillBackground(true);
     Panel1->setAutoFillBackground(true);
+    KeepPanelFrameCrisp(Panel1);
     CheckBox1->setVisible(false);
 
     OnActivate = [this] { FormActivate(this); };

@@ -4,6 +4,7 @@
 #include "application.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -15,6 +16,10 @@ namespace vcl {
 
 TForm::TForm(QWidget* parent) : QDialog(parent), canvas_(this) {
     InstallAccessibleRoles();
+    // Key presses go to the focused control, which may be any descendant; watching them at the
+    // application is the one place that sees them all before the control does.
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->installEventFilter(this);
 }
 
 TForm::~TForm() = default;
@@ -153,6 +158,25 @@ void TForm::closeEvent(QCloseEvent* e) {
         return;
     }
     e->accept();
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this)
+        return false;
+    // Alt with a letter is an accelerator. One that belongs to no control of the window (an
+    // underlined letter without a control, a letter nobody took) reaches the focused control
+    // as a plain key press, and an edit would type the letter. It must do nothing. The
+    // accelerators themselves never get here: they are taken as shortcuts before the key
+    // press is delivered. Ctrl+Alt is left alone: some keyboards make their third level
+    // of characters with it.
+    const auto* key = static_cast<QKeyEvent*>(e);
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    return (modifiers & Qt::AltModifier) &&
+           !(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !key->text().isEmpty() &&
+           key->text().at(0).isPrint();
 }
 
 void TForm::reject() {

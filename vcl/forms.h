@@ -51,6 +51,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     TCanvas canvas_;

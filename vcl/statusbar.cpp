@@ -1,10 +1,13 @@
 #include "statusbar.h"
 
 #include "accessibility.h"
+#include "graphics.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QStringList>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -14,13 +17,29 @@ namespace {
 
 constexpr int kPanelWidth = 120;
 
+// A sunken panel whose bevel keeps all four edges at every scale (see DrawPanelBevel); the
+// text is drawn as the label would.
+class PanelLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        DrawPanelBevel(painter, *this);
+        const QRect area = contentsRect().adjusted(std::max(indent(), 0), 0, 0, 0);
+        style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), text(),
+                              foregroundRole());
+    }
+};
+
 } // namespace
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
     InstallAccessibleRoles();
     setAutoFillBackground(true);
     for (QLabel*& panel : panels_) {
-        panel = new QLabel(this);
+        panel = new PanelLabel(this);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         panel->setIndent(2);

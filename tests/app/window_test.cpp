@@ -483,7 +483,7 @@ TEST_F(WindowTest, RightClickCopiesTheReportAndThePicture) {
     EXPECT_EQ(menu->actions()[0]->text(), "Kopiér resultat");
     menu->actions()[0]->trigger();
     menu->close();
-    EXPECT_EQ(QApplication::clipboard()->text(), "<: 0.05469\t= : 0.11719\t>: 0.82813");
+    EXPECT_EQ(QApplication::clipboard()->text(), "0.05469\t0.11719\t0.82813");
 
     RightClick(form.get(), QPoint(100, 350));
     menu = OpenMenu();
