@@ -1,33 +1,147 @@
 #!/usr/bin/env bash
-# Installs, with apt-get and only where missing, every Debian package the build, the program,
-# the tests, the benchmarks and the fuzzers need. Run as root on Debian 12.
+# Installs with apt-get, and only where missing, the Debian packages that the given purposes need:
+#
+#   bash scripts/setup.sh run            # build and start the program
+#   bash scripts/setup.sh test bench     # several at once
+#   bash scripts/setup.sh                # every purpose below
+#
+# Debian 12 and 13. Run it as root or as a normal user with sudo: then apt-get alone runs through
+# sudo, and nothing else this project does needs root.
 set -euo pipefail
 
-packages=(
-    g++ make cmake pkg-config
-    qt6-base-dev libgl-dev
-    libgtest-dev libgmock-dev
-    libboost-dev libbenchmark-dev r-mathlib
-    clang libclang-rt-14-dev
-    fonts-dejavu-core fonts-liberation2
-    xvfb xauth x11-utils xdotool
-    desktop-file-utils appstream libxml2-utils librsvg2-bin imagemagick
+# The packages of each purpose, one list per purpose; a new purpose is one more line here.
+# "@name" takes in another purpose's list. Where Debian releases name a package differently,
+# "a|b" lists the choices: one already installed satisfies it, else the first the archive offers
+# is installed. "clang-runtime" stands for the sanitizer and libFuzzer runtime of the clang the
+# archive offers, whose package name carries that clang's version.
+declare -A purpose=(
+    [build]="g++ make cmake pkg-config qt6-base-dev libgl-dev"
+    # The window asks for MS Sans Serif and is given Liberation Sans, else DejaVu Sans.
+    [run]="@build fonts-liberation2|fonts-liberation fonts-dejavu-core"
+    [test]="@run libgtest-dev libgmock-dev libboost-dev
+            desktop-file-utils appstream libxml2-utils librsvg2-bin imagemagick"
+    [bench]="@run libbenchmark-dev libboost-dev r-mathlib"
+    [fuzz]="@run clang clang-runtime"
+    [package]="@build dpkg-dev file"
+    # Installing the package and seeing its window: lintian, a virtual display and xdotool.
+    [package-check]="@package lintian xvfb xdotool"
+    [screenshot]="@run xvfb x11-utils xdotool imagemagick"
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
-        missing+=("$p")
+if (($# == 0)); then
+    set -- "${!purpose[@]}"
+fi
+
+wanted=()
+declare -A seen=()
+add_purpose() {
+    local name="$1" entry
+    if [ -z "${purpose[$name]+set}" ]; then
+        echo "setup: unknown purpose '$name'; known: ${!purpose[*]}" >&2
+        exit 2
     fi
+    [ -z "${seen[@$name]+set}" ] || return 0
+    seen[@$name]=1
+    for entry in ${purpose[$name]}; do
+        if [[ "$entry" == @* ]]; then
+            add_purpose "${entry#@}"
+        elif [ -z "${seen[$entry]+set}" ]; then
+            seen[$entry]=1
+            wanted+=("$entry")
+        fi
+    done
+}
+for name in "$@"; do
+    add_purpose "$name"
 done
 
-if ((${#missing[@]})); then
-    echo "setup: installing ${missing[*]}"
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "setup: these packages are missing; run this script as root" >&2
+installed() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q '^install ok installed$'
+}
+
+offered() {
+    local candidate
+    candidate="$(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: *//p')"
+    [ -n "$candidate" ] && [ "$candidate" != "(none)" ]
+}
+
+# The runtime package that goes with the archive's (or the installed) default clang, such as
+# libclang-rt-14-dev on Debian 12 and libclang-rt-19-dev on Debian 13.
+clang_runtime() {
+    local version
+    version="$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' |
+        head -n1)"
+    [ -n "$version" ] && echo "libclang-rt-$version-dev"
+}
+
+# Entries with nothing installed yet; "clang-runtime" stays unresolved until the package lists
+# are fresh.
+missing=()
+for entry in "${wanted[@]}"; do
+    [ "$entry" = clang-runtime ] && { missing+=("$entry"); continue; }
+    satisfied=
+    IFS='|' read -ra choices <<<"$entry"
+    for p in "${choices[@]}"; do
+        installed "$p" && { satisfied=1; break; }
+    done
+    [ -n "$satisfied" ] || missing+=("$entry")
+done
+if [ "${missing[*]}" = clang-runtime ]; then
+    runtime="$(clang_runtime)" || true
+    if [ -n "$runtime" ] && installed "$runtime"; then
+        missing=()
+    fi
+fi
+((${#missing[@]})) || exit 0
+
+# Root runs apt-get itself; a normal user through sudo, which asks for the user's password.
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "setup: these Debian packages are missing: ${missing[*]}" >&2
+        echo "setup: installing them needs root, and sudo is not installed. Either run this" >&2
+        echo "  script as root once, or, as root, install sudo and give yourself the right:" >&2
+        echo "    su -c 'apt-get install sudo && adduser $(id -un) sudo'" >&2
+        echo "  then log out and in again and run this script again as yourself." >&2
         exit 1
     fi
+    as_root=(sudo)
+    echo "setup: installing Debian packages for: $*; sudo may ask for your password"
+else
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+apt_get=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900)
+
+if ! "${apt_get[@]}" update -qq; then
+    if ((${#as_root[@]})); then
+        echo "setup: apt-get through sudo failed; if sudo refused you, ask root to run" >&2
+        echo "  'adduser $(id -un) sudo', log out and in again, and run this script again." >&2
+    fi
+    exit 1
+fi
+
+install=()
+for entry in "${missing[@]}"; do
+    if [ "$entry" = clang-runtime ]; then
+        runtime="$(clang_runtime)" || {
+            echo "setup: the archive offers no clang-<version> for clang's runtime" >&2
+            exit 1
+        }
+        installed "$runtime" || install+=("$runtime")
+        continue
+    fi
+    IFS='|' read -ra choices <<<"$entry"
+    chosen=
+    for p in "${choices[@]}"; do
+        offered "$p" && { chosen="$p"; break; }
+    done
+    if [ -z "$chosen" ]; then
+        echo "setup: the archive offers none of: ${choices[*]}" >&2
+        exit 1
+    fi
+    install+=("$chosen")
+done
+if ((${#install[@]})); then
+    echo "setup: installing ${install[*]}"
+    "${apt_get[@]}" install -y -qq --no-install-recommends "${install[@]}"
 fi
