@@ -55,8 +55,17 @@ for name in "$@"; do
     add_purpose "$name"
 done
 
+# What is installed for this machine's own architecture (a cross build may have installed
+# another's), read once.
+native="$(dpkg --print-architecture)"
+declare -A is_installed=()
+while read -r name arch state; do
+    [ "$state" = "install ok installed" ] || continue
+    [ "$arch" = "$native" ] || [ "$arch" = all ] || continue
+    is_installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Architecture} ${Status}\n')
 installed() {
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q '^install ok installed$'
+    [ -n "${is_installed[$1]+set}" ]
 }
 
 offered() {
@@ -65,12 +74,16 @@ offered() {
     [ -n "$candidate" ] && [ "$candidate" != "(none)" ]
 }
 
-# The runtime package that goes with the archive's (or the installed) default clang, such as
+# The runtime package that goes with the installed clang, or else the archive's, such as
 # libclang-rt-14-dev on Debian 12 and libclang-rt-19-dev on Debian 13.
 clang_runtime() {
-    local version
-    version="$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9][0-9]*\)$/\1/p' |
-        head -n1)"
+    local depends version
+    if installed clang; then
+        depends="$(dpkg-query -W -f='${Depends}' clang)"
+    else
+        depends="$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: //p')"
+    fi
+    version="$(grep -oE '(^|[ ,])clang-[0-9]+' <<<"$depends" | grep -oE '[0-9]+$' | head -n1)"
     [ -n "$version" ] && echo "libclang-rt-$version-dev"
 }
 
