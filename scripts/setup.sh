@@ -111,10 +111,26 @@ fi
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
-        echo "setup: these Debian packages are missing: ${missing[*]}" >&2
-        echo "setup: installing them needs root, and sudo is not installed. Either run this" >&2
-        echo "  script as root once, or, as root, install sudo and give yourself the right:" >&2
-        echo "    su -c 'apt-get install sudo && adduser $(id -un) sudo'" >&2
+        # Name one package per choice, as far as the package lists at hand tell, so that the
+        # command below can be pasted as it is.
+        names=()
+        for entry in "${missing[@]}"; do
+            if [ "$entry" = clang-runtime ]; then
+                names+=("$(clang_runtime || echo clang-runtime)")
+                continue
+            fi
+            IFS='|' read -ra choices <<<"$entry"
+            chosen="${choices[0]}"
+            for p in "${choices[@]}"; do
+                offered "$p" && { chosen="$p"; break; }
+            done
+            names+=("$chosen")
+        done
+        echo "setup: Debian packages are missing, installing them needs root, and sudo is not" >&2
+        echo "  installed. Either install them as root:" >&2
+        echo "    su -c 'apt-get update && apt-get install --no-install-recommends ${names[*]}'" >&2
+        echo "  or, as root, install sudo and give yourself the right to use it:" >&2
+        echo "    su -c 'apt-get install sudo && usermod -aG sudo $(id -un)'" >&2
         echo "  then log out and in again and run this script again as yourself." >&2
         exit 1
     fi
@@ -128,7 +144,7 @@ apt_get=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900)
 if ! "${apt_get[@]}" update -qq; then
     if ((${#as_root[@]})); then
         echo "setup: apt-get through sudo failed; if sudo refused you, ask root to run" >&2
-        echo "  'adduser $(id -un) sudo', log out and in again, and run this script again." >&2
+        echo "  'usermod -aG sudo $(id -un)', log out and in again, and run this script again." >&2
     fi
     exit 1
 fi
