@@ -32,6 +32,11 @@ if (($# == 0)); then
     set -- "${!purpose[@]}"
 fi
 
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+    echo "setup: note: started through sudo, so what follows is built and run as root and its" \
+        "folders will belong to root; as $SUDO_USER the scripts use sudo for apt-get alone" >&2
+fi
+
 wanted=()
 declare -A seen=()
 add_purpose() {
