@@ -310,10 +310,10 @@ TEST_F(ContinuousTest, FloatingPointFaultsEndTheCommandWhereTheyHappen) {
 TEST_F(ContinuousTest, FatalNumericConditionShowsItsMessageAndEndsTheProcess) {
     auto run = [this] {
         InstallFatalErrorBox();
-        vcl::SetDialogObserver([](QMessageBox& box) {
+        // The process ends inside the box's command: the box can only be seen on the way.
+        DialogRecorder dialogs([](QMessageBox& box) {
             std::fprintf(stderr, "box [%s] %s\n", qPrintable(box.windowTitle()),
                          qPrintable(box.text()));
-            QTimer::singleShot(0, &box, [&box] { box.done(QMessageBox::Ok); });
         });
         Run({form->RadioButton3, {{form->Edit2, "1000"}}, false, "1000"});
     };

@@ -388,9 +388,3 @@ TEST_F(DiscreteTest, HostileParametersEnd) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -258,9 +258,3 @@ TEST_F(PlotCanvasTest, OverflowInTheFunctionOrTheMappingRaises) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
