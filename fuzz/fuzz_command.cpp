@@ -52,15 +52,6 @@ struct FatalHalt {
     const char* message;
 };
 
-const char* const FatalMessages[] = {
-    "Invalid argument in routine GAMMP",
-    "x less than 0 in routine GSER",
-    "a too large or ITMAX too small in routine GSER",
-    "a too large, ITMAX too small in routine GCF",
-    "Bad argument in routine BETAI",
-    "a or b too big, or ITMAX too small in BETACF",
-};
-
 void HaltOnFatal(const char* message) {
     const bool known =
         std::any_of(std::begin(FatalMessages), std::end(FatalMessages),

@@ -31,8 +31,8 @@ protected:
         Run({form->RadioButton1, {{form->Edit6, mean}, {form->Edit7, sd}}, false, x});
     }
     // Pixel column and row of a world point under the current window.
-    int Px(double x) const { return int((x - form->Plot->XMin) * form->Plot->XScale); }
-    int Py(double y) const { return int(form->Plot->DevBottom - y * form->Plot->YScale); }
+    int Px(double x) const { return form->Plot->PixelX(x); }
+    int Py(double y) const { return form->Plot->PixelY(y); }
     QColor Face() const { return vcl::ColorToQColor(vcl::clBtnFace); }
     bool StripIsEmpty() const {
         for (int y = 288; y < 406; y += 3)
@@ -318,7 +318,7 @@ TEST_F(ContinuousTest, FatalNumericConditionShowsItsMessageAndEndsTheProcess) {
         Run({form->RadioButton3, {{form->Edit2, "1000"}}, false, "1000"});
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
-                "box \\[Error\\] a too large or ITMAX too small in routine GSER");
+                std::string("box \\[Error\\] ") + GserLimitMessage);
 }
 
 } // namespace
