@@ -66,7 +66,8 @@ public:
 
     void DisableInputs();
 
-    PlotCanvas* Plot = nullptr;
+    // Made at the first activation, destroyed when the form closes.
+    std::unique_ptr<PlotCanvas> Plot;
 
 private:
     void ClearStrip();

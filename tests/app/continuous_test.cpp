@@ -157,10 +157,10 @@ TEST_F(ContinuousTest, EachBranchSetsItsWorldWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Run(c.in);
-        EXPECT_NEAR(form->Plot->XMin, c.xmin, 1e-12);
-        EXPECT_EQ(form->Plot->YMin, c.ymin);
-        EXPECT_NEAR(form->Plot->XMax, c.xmax, 1e-12);
-        EXPECT_NEAR(form->Plot->YMax, c.ymax, 1e-6 * c.ymax);
+        EXPECT_NEAR(form->Plot->GetXMin(), c.xmin, 1e-12);
+        EXPECT_EQ(form->Plot->GetYMin(), c.ymin);
+        EXPECT_NEAR(form->Plot->GetXMax(), c.xmax, 1e-12);
+        EXPECT_NEAR(form->Plot->GetYMax(), c.ymax, 1e-6 * c.ymax);
     }
 }
 
@@ -186,7 +186,7 @@ TEST_F(ContinuousTest, NormalCurveLineAtZeroAndRedMarker) {
 TEST_F(ContinuousTest, LineAtZeroWhereTheWindowReachesLeftOfIt) {
     // Chi-square df 18: the curve starts at 0.01, the window at -0.04, the line is 2.2 h high.
     Run({form->RadioButton3, {{form->Edit2, "18"}}, false, "25"});
-    const double h = form->Plot->YMax / 12;
+    const double h = form->Plot->GetYMax() / 12;
     EXPECT_EQ(Pixel(Px(0), Py(1.5 * h)), QColor(Qt::black));
     EXPECT_EQ(Pixel(Px(25), Py(2.5 * h)), QColor(Qt::red));
     EXPECT_EQ(Pixel(Px(25), Py(3 * h) - 3), Face());

@@ -92,7 +92,7 @@ TEST_F(WindowTest, StartsWithNormalSelectedAndTheThresholdFocused) {
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(Panel(i).isEmpty()) << i;
     ASSERT_NE(form->Plot, nullptr);
-    EXPECT_EQ(form->Plot->BottomMargin, 22);
+    EXPECT_EQ(form->Plot->GetBottomMargin(), 22);
     EXPECT_EQ(form->Canvas()->Pen.Width, 2);
 }
 
@@ -261,7 +261,7 @@ TEST_F(WindowTest, EnterRunsTheBinomialCommandAndDrawsElevenBars) {
     EXPECT_EQ(Pixel(plot.PixelX(3.5), row), face);
     // The bar of 5 reaches 1/3.8 of the height above the base line (row 406); the bar of 0
     // (1/252 of it) stays below row 400.
-    const int top5 = plot.PixelY(plot.YMax / 3.8);
+    const int top5 = plot.PixelY(plot.GetYMax() / 3.8);
     EXPECT_EQ(Pixel(plot.PixelX(5), top5 + 3), QColor(Qt::black));
     EXPECT_EQ(Pixel(plot.PixelX(5), top5 - 4), face);
     EXPECT_EQ(Pixel(plot.PixelX(0) + 1, 395), face);
@@ -351,7 +351,7 @@ TEST_F(WindowTest, HugeBinomialFinishesWithRightFigures) {
 }
 
 TEST_F(WindowTest, OnlyTheFirstActivationWritesTheNotice) {
-    PlotCanvas* plot = form->Plot;
+    PlotCanvas* plot = form->Plot.get();
     RunBinomial("10", "0.5", "5");
     const QStringList report = Panels();
     QWidget other;
@@ -362,7 +362,7 @@ TEST_F(WindowTest, OnlyTheFirstActivationWritesTheNotice) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(Panels(), report);
-    EXPECT_EQ(form->Plot, plot);
+    EXPECT_EQ(form->Plot.get(), plot);
     EXPECT_EQ(Panel(1), " = : 0.24609");
 }
 
