@@ -10,7 +10,6 @@ public:
     using Function = double (*)(double);
 
     explicit PlotCanvas(vcl::TForm* owner);
-    ~PlotCanvas();
     PlotCanvas(const PlotCanvas&) = delete;
     PlotCanvas& operator=(const PlotCanvas&) = delete;
 

@@ -49,9 +49,7 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-    const auto* vclException = dynamic_cast<const Exception*>(&e);
-    String message =
-        vclException != nullptr ? vclException->Message() : QString::fromUtf8(e.what());
+    String message = ExceptionMessage(e);
     if (!message.endsWith(QLatin1Char('.')))
         message += QLatin1Char('.');
     ShowErrorBox(message, Title);
