@@ -141,9 +141,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()
     Edit5->setFocus();
 }
 
-TForm1::~TForm1() {
-    delete Plot;
-}
+TForm1::~TForm1() = default;
 
 // Only the selected radio button is a tab stop; the arrow keys still move between them.
 void TForm1::KeepOnlySelectedRadioInTabChain() {
@@ -209,15 +207,14 @@ void TForm1::FormActivate(TObject*) {
     StatusBar1->SetPanelText(1, QString::fromUtf8(NoticeYear));
     StatusBar1->SetPanelText(2, QString::fromUtf8(NoticeContact));
     if (!Plot) {
-        Plot = new PlotCanvas(this);
+        Plot = std::make_unique<PlotCanvas>(this);
         Plot->SetPenWidth(2);
         Plot->SetBottomMargin(22);
     }
 }
 
 void TForm1::FormClose(TObject*, TCloseAction&) {
-    delete Plot;
-    Plot = nullptr;
+    Plot.reset();
 }
 
 void TForm1::Button2Click(TObject*) {

@@ -67,8 +67,9 @@ public:
 
     void DisableInputs();
 
-    PlotCanvas* Plot = nullptr;
-    // What a screen reader finds over the drawing strip.
+    // Made at the first activation, destroyed when the form closes.
+    std::unique_ptr<PlotCanvas> Plot;
+    // What a screen reader finds over the drawing strip; a child widget, owned by the form.
     vcl::TAccessibleArea* Drawing = nullptr;
 
 private:

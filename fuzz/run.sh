@@ -14,8 +14,7 @@ targets=(fuzz_conversions fuzz_command)
 
 if [ ! -f "$dir/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DSANDSYNLIGHED_FUZZ=ON -DSANDSYNLIGHED_TESTS=OFF -DBUILD_TESTING=OFF --no-warn-unused-cli \
-        >/dev/null
+        -DSANDSYNLIGHED_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 fi
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 

@@ -17,10 +17,6 @@ PlotCanvas::PlotCanvas(vcl::TForm* owner)
     }
 }
 
-PlotCanvas::~PlotCanvas() {
-    OwnerForm = nullptr;
-}
-
 void PlotCanvas::SetBottomMargin(int pixels) {
     BottomMargin = pixels;
 }

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh bench
 dir=build-bench
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DSANDSYNLIGHED_BENCH=ON \
-    -DSANDSYNLIGHED_TESTS=OFF -DBUILD_TESTING=OFF --no-warn-unused-cli >/dev/null
+    -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target bench_cdf bench_calc bench_startup sandsynlighed
 
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"

@@ -17,8 +17,8 @@ CFLAGS="$(dpkg-buildflags --get CFLAGS)"
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
 LDFLAGS="$(dpkg-buildflags --get LDFLAGS)"
 export CFLAGS CXXFLAGS LDFLAGS
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DSANDSYNLIGHED_TESTS=OFF -DBUILD_TESTING=OFF \
-    -DSANDSYNLIGHED_BENCH=OFF -DSANDSYNLIGHED_FUZZ=OFF --no-warn-unused-cli >/dev/null
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=None -DBUILD_TESTING=OFF \
+    -DSANDSYNLIGHED_BENCH=OFF -DSANDSYNLIGHED_FUZZ=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target sandsynlighed
 rm -f "$dir"/sandsynlighed_*.deb
 (cd "$dir" && cpack -G DEB >/dev/null)

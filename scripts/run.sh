@@ -7,5 +7,5 @@ bash scripts/setup.sh run
 # Tests off: their libraries are not installed for this purpose. Both spellings of the switch
 # are given, so the unused one only goes unmentioned.
 bash scripts/build.sh build --target sandsynlighed -- \
-    -DSANDSYNLIGHED_TESTS=OFF -DBUILD_TESTING=OFF --no-warn-unused-cli
+    -DBUILD_TESTING=OFF
 exec ./build/sandsynlighed "$@"

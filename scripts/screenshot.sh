@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh screenshot
 bash scripts/build.sh build --target sandsynlighed -- \
-    -DSANDSYNLIGHED_TESTS=OFF -DBUILD_TESTING=OFF --no-warn-unused-cli
+    -DBUILD_TESTING=OFF
 
 display=":$((90 + RANDOM % 9))"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &

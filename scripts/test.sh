@@ -4,5 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
 # scripts/run.sh may have switched the tests off in the same build folder.
-bash scripts/build.sh build -DSANDSYNLIGHED_TESTS=ON -DBUILD_TESTING=ON --no-warn-unused-cli
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$(nproc)"
+bash scripts/build.sh build -DBUILD_TESTING=ON
+QT_QPA_PLATFORM=offscreen ctest --test-dir build --no-tests=error --output-on-failure -j "$(nproc)"

@@ -53,32 +53,10 @@ int runBox(QMessageBox::Icon icon, const String& caption, const String& text) {
 } // namespace
 
 int MessageDlg(const String& message, TMsgDlgType type, TMsgDlgBtn buttons, int helpContext) {
+    (void)type;    // an error box is the only type there is
     (void)buttons; // OK is the only button set there is
     (void)helpContext;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    String caption;
-    switch (type) {
-    case mtWarning:
-        icon = QMessageBox::Warning;
-        caption = QStringLiteral("Warning");
-        break;
-    case mtError:
-        icon = QMessageBox::Critical;
-        caption = QStringLiteral("Error");
-        break;
-    case mtInformation:
-        icon = QMessageBox::Information;
-        caption = QStringLiteral("Information");
-        break;
-    case mtConfirmation:
-        icon = QMessageBox::Question;
-        caption = QStringLiteral("Confirm");
-        break;
-    case mtCustom:
-        caption = QCoreApplication::applicationName();
-        break;
-    }
-    return runBox(icon, caption, message);
+    return runBox(QMessageBox::Critical, QStringLiteral("Error"), message);
 }
 
 void ShowErrorBox(const String& text, const String& caption) {

@@ -51,9 +51,7 @@ void showException(const std::exception& e) {
     } catch (...) {
         // Falls through to the plain report below.
     }
-    const auto* vclException = dynamic_cast<const Exception*>(&e);
-    const QByteArray text =
-        vclException != nullptr ? vclException->Message().toLocal8Bit() : QByteArray(e.what());
+    const QByteArray text = ExceptionMessage(e).toLocal8Bit();
     std::fprintf(stderr, "%s\n", text.constData());
 }
 
@@ -150,11 +148,6 @@ void TForm::closeEvent(QCloseEvent* e) {
     });
     if (failed || action == caNone) {
         e->ignore();
-        return;
-    }
-    if (action == caMinimize) {
-        e->ignore();
-        showMinimized();
         return;
     }
     e->accept();

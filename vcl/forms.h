@@ -15,7 +15,7 @@ namespace vcl {
 class TForm;
 using TObject = QObject;
 
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TCloseAction { caNone, caHide, caFree };
 
 class TForm : public QDialog {
 public:

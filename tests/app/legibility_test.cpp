@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPalette>
+#include <QTimer>
 #include <QWindow>
 
 #include <map>
@@ -257,11 +258,11 @@ TEST_F(LegibilityTest, MessageBoxesBelongToTheWindowAndOpenOverIt) {
         QString text;
     };
     std::vector<Seen> seen;
-    vcl::SetDialogObserver([&seen](QMessageBox& box) {
+    // Read once the box runs, before the recorder closes it.
+    DialogRecorder dialogs([&seen](QMessageBox& box) {
         QTimer::singleShot(0, &box, [&seen, &box] {
             seen.push_back({box.parentWidget(), box.windowHandle()->transientParent(),
                             box.windowModality(), box.frameGeometry().center(), box.text()});
-            box.done(QMessageBox::Ok);
         });
     });
     // The command's own box, a conversion error through the application's exception box.
@@ -271,7 +272,6 @@ TEST_F(LegibilityTest, MessageBoxesBelongToTheWindowAndOpenOverIt) {
     Type(form->Edit5, "1.96g");
     Enter();
     ASSERT_TRUE(Eventually([&] { return seen.size() == 2; }));
-    vcl::SetDialogObserver({});
     EXPECT_EQ(seen[0].text, "Indtast grænseværdi");
     EXPECT_EQ(seen[1].text, "'1.96g' is not a valid floating point value.");
     const QPoint centre = form->frameGeometry().center();

@@ -126,9 +126,3 @@ TEST(AccessibleArea, HasItsRoleAndNameAndLeavesPictureFocusAndMouseAlone) {
     EXPECT_EQ(form.childAt(100, 80), nullptr);
     EXPECT_EQ(area->focusPolicy(), Qt::NoFocus);
 }
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -323,7 +323,6 @@ TEST(InitFormatSettings, FollowsTheRegionalSettings) {
                  {nullptr, nullptr, "da_DK.UTF-8", ','},
                  {"en_US.UTF-8", "da_DK.UTF-8", "da_DK.UTF-8", '.'},
                  {nullptr, nullptr, "C", '.'}};
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " +
                      (c.lcNumeric ? c.lcNumeric : "-") + " " + (c.lang ? c.lang : "-"));

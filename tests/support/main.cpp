@@ -1,0 +1,23 @@
+// The one GoogleTest entry of the test programs. Built twice: plain for the numeric unit's
+// tests, and with the class library's application object for everything that shows a widget.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#ifdef TEST_MAIN_WITH_APPLICATION
+#include "support/window.h"
+#endif
+
+int main(int argc, char** argv) {
+    // A death test's child re-runs this program instead of forking a copy of the running one:
+    // that works under AddressSanitizer and with Qt's threads. GTEST_DEATH_TEST_STYLE (or
+    // --gtest_death_test_style) still decides where it is set, as a run under qemu-user
+    // needs "fast".
+    if (std::getenv("GTEST_DEATH_TEST_STYLE") == nullptr)
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testing::InitGoogleTest(&argc, argv);
+#ifdef TEST_MAIN_WITH_APPLICATION
+    const auto application = support::StartApplication(argc, argv);
+#endif
+    return RUN_ALL_TESTS();
+}
