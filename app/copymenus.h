@@ -1,15 +1,26 @@
-// Right-click copying: the report from the status bar, the picture from the drawing strip.
+// Copying: the report from the status bar, the picture from the drawing strip; by right-click
+// menus and by window-wide keyboard shortcuts.
 #pragma once
 
 #include <QImage>
+#include <QKeySequence>
 #include <QString>
 
+class QAction;
 class TForm1;
+
+// The shortcuts, shown in the menus and active wherever the focus is in the window. The edits
+// keep Ctrl+C for their own text.
+inline const QKeySequence CopyReportShortcut{QStringLiteral("Ctrl+Shift+C")};
+inline const QKeySequence CopyPictureShortcut{QStringLiteral("Ctrl+Shift+B")};
 
 // "Kopiér resultat" on the status bar and "Kopiér billede" on the strip between the controls
 // and the status bar. Nothing else in the window changes.
 void InstallCopyMenus(TForm1& form);
 
-// What the two actions put on the clipboard.
+// What the two commands put on the clipboard: the report's three figures as shown, tab
+// separated (empty while the status bar carries no report), the same as an HTML table with
+// the labels as its header, and the strip.
 QString ReportLine(const TForm1& form);
+QString ReportTable(const TForm1& form);
 QImage StripImage(TForm1& form);

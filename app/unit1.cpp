@@ -2,9 +2,11 @@
 
 #include "copymenus.h"
 #include "discrete.h"
+#include "drawingdescription.h"
 #include "plot/plotcanvas.h"
 #include "stats/density.h"
 #include "ui_unit1.h"
+#include "vcl/accessibility.h"
 #include "vcl/dialogs.h"
 #include "vcl/fpu.h"
 #include "vcl/label.h"
@@ -13,7 +15,6 @@
 
 #include <QCheckBox>
 #include <QFont>
-#include <QPalette>
 
 #include <cmath>
 
@@ -102,9 +103,8 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()
 
     // The label shows its accelerator letter underlined, but no control is attached to it:
     // Alt+G must do nothing, so it is drawn rather than made a Qt mnemonic.
-    QPalette red = Label1->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    Label1->setPalette(red);
+    // Red, darkened or lightened as far as the theme's panel needs for the text to be read.
+    KeepTextLegible(Label1, Qt::red, 4.5);
     Label1->setTextFormat(Qt::RichText);
     Label1->setText(
         QStringLiteral("<span style=\"white-space:pre\"><u>G</u>rænseværdi  = </span>"));
@@ -114,6 +114,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()
     // and the status bar.
     RadioGroup1->setAutoFillBackground(true);
     Panel1->setAutoFillBackground(true);
+    KeepPanelFrameCrisp(Panel1);
     CheckBox1->setVisible(false);
 
     OnActivate = [this] { FormActivate(this); };
@@ -135,12 +136,12 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()
     }
     KeepOnlySelectedRadioInTabChain();
     InstallCopyMenus(*this);
+    Drawing = new TAccessibleArea(QAccessible::Graphic, this);
+    DescribeDrawing(*this, nullptr);
     Edit5->setFocus();
 }
 
-TForm1::~TForm1() {
-    delete Plot;
-}
+TForm1::~TForm1() = default;
 
 // Only the selected radio button is a tab stop; the arrow keys still move between them.
 void TForm1::KeepOnlySelectedRadioInTabChain() {
@@ -206,15 +207,14 @@ void TForm1::FormActivate(TObject*) {
     StatusBar1->SetPanelText(1, QString::fromUtf8(NoticeYear));
     StatusBar1->SetPanelText(2, QString::fromUtf8(NoticeContact));
     if (!Plot) {
-        Plot = new PlotCanvas(this);
+        Plot = std::make_unique<PlotCanvas>(this);
         Plot->SetPenWidth(2);
         Plot->SetBottomMargin(22);
     }
 }
 
 void TForm1::FormClose(TObject*, TCloseAction&) {
-    delete Plot;
-    Plot = nullptr;
+    Plot.reset();
 }
 
 void TForm1::Button2Click(TObject*) {
@@ -223,6 +223,7 @@ void TForm1::Button2Click(TObject*) {
 
 void TForm1::ClearStrip() {
     Canvas()->FillRect(ClientRect());
+    DescribeDrawing(*this, nullptr);
 }
 
 void TForm1::Button1Click(TObject*) {
@@ -267,6 +268,8 @@ void TForm1::Report(const Calculation& calc) {
     StatusBar1->SetPanelText(1, QString::fromUtf8(calc.TwoSided ? " 2*:" : " = :") +
                                     Format(" %7.5f", calc.PMiddle));
     StatusBar1->SetPanelText(2, Format(" >: %7.5f", calc.PUpper));
+    DescribeDrawing(*this, &calc);
+    StatusBar1->Announce();
 }
 
 void TForm1::NormalBranch(Calculation& calc) {

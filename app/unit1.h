@@ -19,6 +19,7 @@ namespace Ui {
 class Form1;
 }
 namespace vcl {
+class TAccessibleArea;
 class TLabel;
 class TStatusBar;
 } // namespace vcl
@@ -66,7 +67,10 @@ public:
 
     void DisableInputs();
 
-    PlotCanvas* Plot = nullptr;
+    // Made at the first activation, destroyed when the form closes.
+    std::unique_ptr<PlotCanvas> Plot;
+    // What a screen reader finds over the drawing strip; a child widget, owned by the form.
+    vcl::TAccessibleArea* Drawing = nullptr;
 
 private:
     void ClearStrip();

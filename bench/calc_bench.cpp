@@ -5,17 +5,13 @@
 #include "app/unit1.h"
 #include "plot/plotcanvas.h"
 #include "summary.h"
-#include "vcl/application.h"
-#include "vcl/dialogs.h"
+#include "support/dialog_recorder.h"
+#include "support/window.h"
 #include "vcl/statusbar.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,7 +72,7 @@ const std::vector<Case>& Cases() {
 }
 
 // A message box would wait for a user; close it at once and count the case as failed.
-QString g_dialog;
+support::DialogRecorder* g_dialogs = nullptr;
 
 void Prepare(TForm1& form, const Case& c) {
     (form.*c.radio)->setChecked(true);
@@ -94,11 +90,12 @@ QString Report(const TForm1& form) {
 void RunCase(benchmark::State& state, const Case& c, bool repaint) {
     TForm1& form = *Form1;
     Prepare(form, c);
-    g_dialog.clear();
+    g_dialogs->seen.clear();
     try {
         form.Button1Click(form.Button1);
-        if (!g_dialog.isEmpty() || !form.StatusBar1->PanelText(0).startsWith(" <:")) {
-            state.SkipWithError(("no report: " + g_dialog).toStdString().c_str());
+        if (!g_dialogs->seen.empty() || !form.StatusBar1->PanelText(0).startsWith(" <:")) {
+            const QString dialog = g_dialogs->seen.empty() ? QString() : g_dialogs->seen[0].text;
+            state.SkipWithError(("no report: " + dialog).toStdString().c_str());
             return;
         }
         for (auto _ : state) {
@@ -162,35 +159,18 @@ int main(int argc, char** argv) {
     Arguments args(argc, argv,
                    {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
                     "--benchmark_min_time=0.05"});
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
+    if (!Initialize(args))
         return 1;
 
-    vcl::TApplication application(args.argc(), args.argv());
-    vcl::Application->Initialize();
-    // The cases are written with a full stop, whatever the regional settings say.
-    vcl::SetDecimalSeparator('.');
-    vcl::SetDialogObserver([](QMessageBox& box) {
-        g_dialog = box.text();
-        QTimer::singleShot(0, &box, [&box] { box.done(QMessageBox::Ok); });
-    });
-    vcl::Application->CreateForm(Form1);
-    Form1->show();
-    Form1->raise();
-    Form1->activateWindow();
-    QElapsedTimer waited;
-    waited.start();
-    while (Form1->Plot == nullptr && waited.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (Form1->Plot == nullptr) {
+    const auto application = support::StartApplication(args.argc(), args.argv());
+    support::DialogRecorder dialogs;
+    g_dialogs = &dialogs;
+    if (support::StartMainForm(Form1) == nullptr) {
         std::fprintf(stderr, "bench_calc: the window was not activated\n");
         return 1;
     }
 
     Register();
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintSummary(reporter);
-    benchmark::Shutdown();
+    RunAll(PrintSummary);
     return 0;
 }

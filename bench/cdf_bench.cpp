@@ -191,13 +191,9 @@ int main(int argc, char** argv) {
     Arguments args(argc, argv,
                    {"--benchmark_repetitions=10", "--benchmark_enable_random_interleaving=true",
                     "--benchmark_min_time=0.05"});
-    benchmark::Initialize(&args.argc(), args.argv());
-    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
+    if (!Initialize(args))
         return 1;
     Register();
-    CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintSummary(reporter);
-    benchmark::Shutdown();
+    RunAll(PrintSummary);
     return 0;
 }

@@ -72,6 +72,18 @@ Arguments::Arguments(int argc, char** argv, const std::vector<std::string>& defa
     pointers_.push_back(nullptr);
 }
 
+bool Initialize(Arguments& args) {
+    benchmark::Initialize(&args.argc(), args.argv());
+    return !benchmark::ReportUnrecognizedArguments(args.argc(), args.argv());
+}
+
+void RunAll(const std::function<void(const CollectingReporter&)>& summarize) {
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    summarize(reporter);
+    benchmark::Shutdown();
+}
+
 std::string FormatNs(double ns) {
     const char* unit = "ns";
     double v = ns;

@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -55,6 +56,12 @@ private:
     std::vector<char*> pointers_;
     int argc_ = 0;
 };
+
+// Hands the arguments to the library; false if some were not understood (it says which).
+bool Initialize(Arguments& args);
+// Runs the registered benchmarks through a CollectingReporter, hands that to summarize and
+// shuts the library down.
+void RunAll(const std::function<void(const CollectingReporter&)>& summarize);
 
 // "12.3 ns", "4.56 µs", "7.89 ms" with three significant digits.
 std::string FormatNs(double ns);

@@ -16,8 +16,9 @@
 #include "app/unit1.h"
 #include "check.h"
 #include "stats/density.h"
+#include "support/dialog_recorder.h"
+#include "support/window.h"
 #include "vcl/application.h"
-#include "vcl/dialogs.h"
 #include "vcl/statusbar.h"
 #include "vcl/sysutils.h"
 
@@ -25,12 +26,9 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <cfenv>
@@ -54,15 +52,6 @@ struct FatalHalt {
     const char* message;
 };
 
-const char* const FatalMessages[] = {
-    "Invalid argument in routine GAMMP",
-    "x less than 0 in routine GSER",
-    "a too large or ITMAX too small in routine GSER",
-    "a too large, ITMAX too small in routine GCF",
-    "Bad argument in routine BETAI",
-    "a or b too big, or ITMAX too small in BETACF",
-};
-
 void HaltOnFatal(const char* message) {
     const bool known =
         std::any_of(std::begin(FatalMessages), std::end(FatalMessages),
@@ -74,7 +63,7 @@ void HaltOnFatal(const char* message) {
     throw FatalHalt{message};
 }
 
-std::vector<QString> g_boxes;
+support::DialogRecorder* g_dialogs = nullptr;
 TForm1* g_form = nullptr;
 
 // The offscreen platform says at every message box that it cannot resize windows to their
@@ -88,19 +77,12 @@ void QuietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 void StartWindow(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(QuietOffscreenNotes);
-    // The application object lives as long as the process.
-    auto* application = new vcl::TApplication(*argc, *argv);
-    application->Initialize();
+    // The application object and the recorder live as long as the process.
+    support::StartApplication(*argc, *argv).release();
     SetFatalErrorReporter(HaltOnFatal);
-    vcl::SetDialogObserver([](QMessageBox& box) {
-        g_boxes.push_back(box.text());
-        QTimer::singleShot(0, &box, [&box] { box.done(QMessageBox::Ok); });
-    });
-    vcl::Application->CreateForm(Form1);
-    g_form = Form1;
-    g_form->show();
-    g_form->activateWindow();
-    if (!QTest::qWaitForWindowActive(g_form)) {
+    g_dialogs = new support::DialogRecorder;
+    g_form = support::StartMainForm(Form1);
+    if (g_form == nullptr) {
         std::fprintf(stderr, "fuzz_command: the window did not become active\n");
         std::abort();
     }
@@ -272,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList before = Panels();
     // Shares the pixels until the command draws; compared only where nothing may be drawn.
     const QImage pictureBefore = form.Canvas()->Image();
-    g_boxes.clear();
+    g_dialogs->seen.clear();
     enum class Outcome { Report, Conversion, Math, Fatal } outcome = Outcome::Report;
     QString message;
     try {
@@ -296,23 +278,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CHECK(fegetexcept() == 0, context);
     if (emptyThreshold) {
         CHECK(outcome == Outcome::Report, context);
-        CHECK(g_boxes == std::vector<QString>{QStringLiteral("Indtast grænseværdi")}, context);
+        CHECK(g_dialogs->Texts() == std::vector<QString>{QStringLiteral("Indtast grænseværdi")},
+              context);
         CHECK(after == before && pictureKept, context);
     } else if (expected.conversionError) {
         CHECK(outcome == Outcome::Conversion && message == *expected.conversionError, context);
-        CHECK(g_boxes.empty(), context);
+        CHECK(g_dialogs->seen.empty(), context);
         CHECK(after == before && pictureKept, context);
     } else if (expected.conversionOverflow) {
         CHECK(outcome == Outcome::Math && message == QStringLiteral("Floating point overflow"),
               context);
-        CHECK(g_boxes.empty(), context);
+        CHECK(g_dialogs->seen.empty(), context);
         CHECK(after == before && pictureKept, context);
     } else if (expectIllegal) {
         CHECK(outcome == Outcome::Report, context);
-        CHECK(g_boxes == std::vector<QString>{QStringLiteral("Illegal grænseværdi")}, context);
+        CHECK(g_dialogs->Texts() == std::vector<QString>{QStringLiteral("Illegal grænseværdi")},
+              context);
         CHECK(after == before && pictureKept, context);
     } else {
-        CHECK(g_boxes.empty(), context);
+        CHECK(g_dialogs->seen.empty(), context);
         switch (outcome) {
         case Outcome::Report:
             CheckReport(after, distribution >= 4, separator);

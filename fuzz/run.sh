@@ -6,6 +6,7 @@
 # each run works on a scratch copy.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/setup.sh fuzz
 
 seconds="${FUZZ_SECONDS:-25}"
 dir=build-fuzz
@@ -13,7 +14,7 @@ targets=(fuzz_conversions fuzz_command)
 
 if [ ! -f "$dir/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DSANDSYNLIGHED_FUZZ=ON -DSANDSYNLIGHED_TESTS=OFF >/dev/null
+        -DSANDSYNLIGHED_FUZZ=ON -DBUILD_TESTING=OFF >/dev/null
 fi
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]}"
 

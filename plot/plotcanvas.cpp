@@ -17,10 +17,6 @@ PlotCanvas::PlotCanvas(vcl::TForm* owner)
     }
 }
 
-PlotCanvas::~PlotCanvas() {
-    OwnerForm = nullptr;
-}
-
 void PlotCanvas::SetBottomMargin(int pixels) {
     BottomMargin = pixels;
 }
@@ -34,8 +30,26 @@ int PlotCanvas::SetPenWidth(int width) {
 }
 
 void PlotCanvas::SetPenColor(vcl::TColor colour) {
-    if (OwnerForm != nullptr)
-        OwnerForm->Canvas()->Pen.Color = colour;
+    if (OwnerForm == nullptr)
+        return;
+    vcl::TCanvas* canvas = OwnerForm->Canvas();
+    // The strip's background follows the theme, so a colour chosen for a light window can
+    // vanish on a dark one. The curve and the bars carry the figure and must stand out by
+    // 4.5:1, the red marker only points at the threshold and needs 3:1. In a light theme both
+    // already do and are drawn exactly as asked.
+    const QColor background = vcl::ColorToQColor(canvas->Brush.Color);
+    const QColor wanted = vcl::ColorToQColor(colour);
+    const double minimum = colour == vcl::clRed ? 3.0 : 4.5;
+    QColor drawn = wanted;
+    if (vcl::ContrastRatio(wanted, background) < minimum) {
+        // Black stands for the text colour: a dark theme's own text colour is the natural
+        // stand-in where it is legible.
+        const QColor text = vcl::ColorToQColor(vcl::clWindowText);
+        drawn = colour == vcl::clBlack && vcl::ContrastRatio(text, background) >= minimum
+                    ? text
+                    : vcl::LegibleOn(wanted, background, minimum);
+    }
+    canvas->Pen.Color = drawn == wanted ? colour : vcl::QColorToColor(drawn);
 }
 
 void PlotCanvas::SetWorld(double xmin, double ymin, double xmax, double ymax) {

@@ -10,7 +10,6 @@ public:
     using Function = double (*)(double);
 
     explicit PlotCanvas(vcl::TForm* owner);
-    ~PlotCanvas();
     PlotCanvas(const PlotCanvas&) = delete;
     PlotCanvas& operator=(const PlotCanvas&) = delete;
 
@@ -27,10 +26,28 @@ public:
     int PixelX(double x) const noexcept;
     int PixelY(double y) const noexcept;
 
+    // The world window as last given to SetWorld.
+    double GetXMin() const { return XMin; }
+    double GetYMin() const { return YMin; }
+    double GetXMax() const { return XMax; }
+    double GetYMax() const { return YMax; }
+    // The device rectangle and the scales, as the last SetWorld with an owner made them.
+    double GetDevLeft() const { return DevLeft; }
+    double GetDevTop() const { return DevTop; }
+    double GetDevRight() const { return DevRight; }
+    double GetDevBottom() const { return DevBottom; }
+    double GetXScale() const { return XScale; }
+    double GetYScale() const { return YScale; }
+    int GetBottomMargin() const { return BottomMargin; }
+    vcl::TCanvas* GetFormCanvas() const { return FormCanvas; }
+    vcl::TForm* GetOwnerForm() const { return OwnerForm; }
+
+private:
     double XMin = 0, YMin = 0, XMax = 0, YMax = 0;
     double DevLeft = 0, DevTop = 0, DevRight = 0, DevBottom = 0;
     double XScale = 0, YScale = 0;
     int BottomMargin = 0;
+    // Neither is owned: the form outlives its plotting object.
     vcl::TCanvas* FormCanvas;
     vcl::TForm* OwnerForm;
 };

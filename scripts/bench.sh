@@ -4,10 +4,10 @@
 # the first painted window and the peak memory of the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh bench
 dir=build-bench
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DSANDSYNLIGHED_BENCH=ON \
-    -DSANDSYNLIGHED_TESTS=OFF >/dev/null
+    -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target bench_cdf bench_calc bench_startup sandsynlighed
 
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"

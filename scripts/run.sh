@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Set-up, build and start the calculator.
+# Installs what building and running the program needs, builds the program alone and starts it.
+# The test suite, benchmarks and fuzzers have their own commands and packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh build
-exec ./build/sandsynlighed
+bash scripts/setup.sh run
+# Tests off: their libraries are not installed for this purpose. Both spellings of the switch
+# are given, so the unused one only goes unmentioned.
+bash scripts/build.sh build --target sandsynlighed -- \
+    -DBUILD_TESTING=OFF
+exec ./build/sandsynlighed "$@"

@@ -3,8 +3,9 @@
 # (normal distribution, threshold 1.96, Enter).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-bash scripts/build.sh build
+bash scripts/setup.sh screenshot
+bash scripts/build.sh build --target sandsynlighed -- \
+    -DBUILD_TESTING=OFF
 
 display=":$((90 + RANDOM % 9))"
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &

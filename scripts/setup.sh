@@ -1,33 +1,181 @@
 #!/usr/bin/env bash
-# Installs, with apt-get and only where missing, every Debian package the build, the program,
-# the tests, the benchmarks and the fuzzers need. Run as root on Debian 12.
+# Installs with apt-get, and only where missing, the Debian packages that the given purposes need:
+#
+#   bash scripts/setup.sh run            # build and start the program
+#   bash scripts/setup.sh test bench     # several at once
+#   bash scripts/setup.sh                # every purpose below
+#
+# Debian 12 and 13. Run it as root or as a normal user with sudo: then apt-get alone runs through
+# sudo, and nothing else this project does needs root.
 set -euo pipefail
 
-packages=(
-    g++ make cmake pkg-config
-    qt6-base-dev libgl-dev
-    libgtest-dev libgmock-dev
-    libboost-dev libbenchmark-dev r-mathlib
-    clang libclang-rt-14-dev
-    fonts-dejavu-core fonts-liberation2
-    xvfb xauth x11-utils xdotool
-    desktop-file-utils appstream libxml2-utils librsvg2-bin imagemagick
+# The packages of each purpose, one list per purpose; a new purpose is one more line here.
+# "@name" takes in another purpose's list. Where Debian releases name a package differently,
+# "a|b" lists the choices: one already installed satisfies it, else the first the archive offers
+# is installed. "clang-runtime" stands for the sanitizer and libFuzzer runtime of the clang the
+# archive offers, whose package name carries that clang's version.
+declare -A purpose=(
+    [build]="g++ make cmake pkg-config qt6-base-dev libgl-dev"
+    # The window asks for MS Sans Serif and is given Liberation Sans, else DejaVu Sans.
+    [run]="@build fonts-liberation2|fonts-liberation fonts-dejavu-core"
+    [test]="@run libgtest-dev libgmock-dev libboost-dev
+            desktop-file-utils appstream libxml2-utils librsvg2-bin imagemagick"
+    [bench]="@run libbenchmark-dev libboost-dev r-mathlib"
+    [fuzz]="@run clang clang-runtime"
+    [package]="@build dpkg-dev file"
+    # Installing the package and seeing its window: lintian, a virtual display and xdotool.
+    [package-check]="@package lintian xvfb xdotool"
+    [screenshot]="@run xvfb x11-utils xdotool imagemagick"
 )
 
-missing=()
-for p in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$'; then
-        missing+=("$p")
+if (($# == 0)); then
+    set -- "${!purpose[@]}"
+fi
+
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+    echo "setup: note: started through sudo, so what follows is built and run as root and its" \
+        "folders will belong to root; as $SUDO_USER the scripts use sudo for apt-get alone" >&2
+fi
+
+wanted=()
+declare -A seen=()
+add_purpose() {
+    local name="$1" entry
+    if [ -z "${purpose[$name]+set}" ]; then
+        echo "setup: unknown purpose '$name'; known: ${!purpose[*]}" >&2
+        exit 2
     fi
+    [ -z "${seen[@$name]+set}" ] || return 0
+    seen[@$name]=1
+    for entry in ${purpose[$name]}; do
+        if [[ "$entry" == @* ]]; then
+            add_purpose "${entry#@}"
+        elif [ -z "${seen[$entry]+set}" ]; then
+            seen[$entry]=1
+            wanted+=("$entry")
+        fi
+    done
+}
+for name in "$@"; do
+    add_purpose "$name"
 done
 
-if ((${#missing[@]})); then
-    echo "setup: installing ${missing[*]}"
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "setup: these packages are missing; run this script as root" >&2
+# What is installed for this machine's own architecture (a cross build may have installed
+# another's), read once.
+native="$(dpkg --print-architecture)"
+declare -A is_installed=()
+while read -r name arch state; do
+    [ "$state" = "install ok installed" ] || continue
+    [ "$arch" = "$native" ] || [ "$arch" = all ] || continue
+    is_installed[$name]=1
+done < <(dpkg-query -W -f='${Package} ${Architecture} ${Status}\n')
+installed() {
+    [ -n "${is_installed[$1]+set}" ]
+}
+
+offered() {
+    local candidate
+    candidate="$(apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: *//p')"
+    [ -n "$candidate" ] && [ "$candidate" != "(none)" ]
+}
+
+# The runtime package that goes with the installed clang, or else the archive's, such as
+# libclang-rt-14-dev on Debian 12 and libclang-rt-19-dev on Debian 13.
+clang_runtime() {
+    local depends version
+    if installed clang; then
+        depends="$(dpkg-query -W -f='${Depends}' clang)"
+    else
+        depends="$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: //p')"
+    fi
+    version="$(grep -oE '(^|[ ,])clang-[0-9]+' <<<"$depends" | grep -oE '[0-9]+$' | head -n1)"
+    [ -n "$version" ] && echo "libclang-rt-$version-dev"
+}
+
+# Entries with nothing installed yet; "clang-runtime" stays unresolved until the package lists
+# are fresh.
+missing=()
+for entry in "${wanted[@]}"; do
+    [ "$entry" = clang-runtime ] && { missing+=("$entry"); continue; }
+    satisfied=
+    IFS='|' read -ra choices <<<"$entry"
+    for p in "${choices[@]}"; do
+        installed "$p" && { satisfied=1; break; }
+    done
+    [ -n "$satisfied" ] || missing+=("$entry")
+done
+if [ "${missing[*]}" = clang-runtime ]; then
+    runtime="$(clang_runtime)" || true
+    if [ -n "$runtime" ] && installed "$runtime"; then
+        missing=()
+    fi
+fi
+((${#missing[@]})) || exit 0
+
+# Root runs apt-get itself; a normal user through sudo, which asks for the user's password.
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        # Name one package per choice, as far as the package lists at hand tell, so that the
+        # command below can be pasted as it is.
+        names=()
+        for entry in "${missing[@]}"; do
+            if [ "$entry" = clang-runtime ]; then
+                names+=("$(clang_runtime || echo clang-runtime)")
+                continue
+            fi
+            IFS='|' read -ra choices <<<"$entry"
+            chosen="${choices[0]}"
+            for p in "${choices[@]}"; do
+                offered "$p" && { chosen="$p"; break; }
+            done
+            names+=("$chosen")
+        done
+        echo "setup: Debian packages are missing, installing them needs root, and sudo is not" >&2
+        echo "  installed. Either install them as root:" >&2
+        echo "    su -c 'apt-get update && apt-get install --no-install-recommends ${names[*]}'" >&2
+        echo "  or, as root, install sudo and give yourself the right to use it:" >&2
+        echo "    su -c 'apt-get install sudo && usermod -aG sudo $(id -un)'" >&2
+        echo "  then log out and in again and run this script again as yourself." >&2
         exit 1
     fi
+    as_root=(sudo)
+    echo "setup: installing Debian packages for: $*; sudo may ask for your password"
+else
     export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+apt_get=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900)
+
+if ! "${apt_get[@]}" update -qq; then
+    if ((${#as_root[@]})); then
+        echo "setup: apt-get through sudo failed; if sudo refused you, ask root to run" >&2
+        echo "  'usermod -aG sudo $(id -un)', log out and in again, and run this script again." >&2
+    fi
+    exit 1
+fi
+
+install=()
+for entry in "${missing[@]}"; do
+    if [ "$entry" = clang-runtime ]; then
+        runtime="$(clang_runtime)" || {
+            echo "setup: the archive offers no clang-<version> for clang's runtime" >&2
+            exit 1
+        }
+        installed "$runtime" || install+=("$runtime")
+        continue
+    fi
+    IFS='|' read -ra choices <<<"$entry"
+    chosen=
+    for p in "${choices[@]}"; do
+        offered "$p" && { chosen="$p"; break; }
+    done
+    if [ -z "$chosen" ]; then
+        echo "setup: the archive offers none of: ${choices[*]}" >&2
+        exit 1
+    fi
+    install+=("$chosen")
+done
+if ((${#install[@]})); then
+    echo "setup: installing ${install[*]}"
+    "${apt_get[@]}" install -y -qq --no-install-recommends "${install[@]}"
 fi

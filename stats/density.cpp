@@ -89,7 +89,7 @@ void GSER(double& gamser, double a, double x) {
     const double lnGammaA = LNGAMMA(a);
     if (!(x > 0)) {
         if (!(x >= 0))
-            FatalError("x less than 0 in routine GSER");
+            FatalError(GserRangeMessage);
         gamser = 0;
         return;
     }
@@ -105,7 +105,7 @@ void GSER(double& gamser, double a, double x) {
             return;
         }
     }
-    FatalError("a too large or ITMAX too small in routine GSER");
+    FatalError(GserLimitMessage);
 }
 
 void GCF(double& gammcf, double a, double x) {
@@ -135,13 +135,13 @@ void GCF(double& gammcf, double a, double x) {
             gOld = g;
         }
     }
-    FatalError("a too large, ITMAX too small in routine GCF");
+    FatalError(GcfLimitMessage);
 }
 
 double GAMMP(double a, double x) {
     // Written so that a NaN in either argument fails as well.
     if (!(x >= 0 && a > 0))
-        FatalError("Invalid argument in routine GAMMP");
+        FatalError(GammpMessage);
     if (x < a + 1) {
         double gamser;
         GSER(gamser, a, x);
@@ -192,13 +192,13 @@ double BETACF(double a, double b, double x) {
         if (std::fabs(a1 - aOld) < EPS * std::fabs(a1))
             return a1;
     }
-    FatalError("a or b too big, or ITMAX too small in BETACF");
+    FatalError(BetacfMessage);
 }
 
 double BETAI(double a, double b, double x) {
     // Written so that a NaN fails as well.
     if (!(x >= 0 && x <= 1))
-        FatalError("Bad argument in routine BETAI");
+        FatalError(BetaiMessage);
     double w;
     if (x == 0 || x == 1)
         w = 0;

@@ -13,6 +13,16 @@ inline constexpr int ITMAX = 100;
 // Relative tolerance of their convergence tests.
 inline constexpr double EPS = 3e-7;
 
+// The messages of the fatal numeric conditions, each ending the process through FatalError.
+inline constexpr char GammpMessage[] = "Invalid argument in routine GAMMP";
+inline constexpr char GserRangeMessage[] = "x less than 0 in routine GSER";
+inline constexpr char GserLimitMessage[] = "a too large or ITMAX too small in routine GSER";
+inline constexpr char GcfLimitMessage[] = "a too large, ITMAX too small in routine GCF";
+inline constexpr char BetaiMessage[] = "Bad argument in routine BETAI";
+inline constexpr char BetacfMessage[] = "a or b too big, or ITMAX too small in BETACF";
+inline constexpr const char* FatalMessages[] = {GammpMessage,    GserRangeMessage, GserLimitMessage,
+                                                GcfLimitMessage, BetaiMessage,     BetacfMessage};
+
 // Receives the message of a fatal numeric condition just before the process ends.
 using FatalErrorReporter = void (*)(const char* message);
 

@@ -17,9 +17,8 @@ TApplication::TApplication(int& argc, char** argv)
 
 TApplication::~TApplication() {
     // Widgets must go before the QApplication does.
-    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
-        delete *it;
-    forms_.clear();
+    while (!forms_.empty())
+        forms_.pop_back();
     mainForm_ = nullptr;
     qapp_.reset();
     if (Application == this)
@@ -32,10 +31,10 @@ void TApplication::Initialize() {
         Title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
 }
 
-void TApplication::AddForm(TForm* form) {
-    forms_.push_back(form);
+void TApplication::AddForm(std::unique_ptr<TForm> form) {
     if (mainForm_ == nullptr)
-        mainForm_ = form;
+        mainForm_ = form.get();
+    forms_.push_back(std::move(form));
 }
 
 void TApplication::Run() {
@@ -50,9 +49,7 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-    const auto* vclException = dynamic_cast<const Exception*>(&e);
-    String message =
-        vclException != nullptr ? vclException->Message() : QString::fromUtf8(e.what());
+    String message = ExceptionMessage(e);
     if (!message.endsWith(QLatin1Char('.')))
         message += QLatin1Char('.');
     ShowErrorBox(message, Title);

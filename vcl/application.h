@@ -5,6 +5,7 @@
 #include "sysutils.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QApplication;
@@ -21,10 +22,12 @@ public:
 
     // Reads the regional settings and prepares the look (font) of the forms.
     void Initialize();
-    // Creates the form; the first one created is the main form.
+    // Creates the form, owned by the application object and destroyed with it; reference
+    // is set to it. The first form created is the main form.
     template <class T> void CreateForm(T*& reference) {
-        reference = new T(nullptr);
-        AddForm(reference);
+        auto form = std::make_unique<T>(nullptr);
+        reference = form.get();
+        AddForm(std::move(form));
     }
     // Shows the main form, activates it and runs the event loop until it closes.
     void Run();
@@ -36,10 +39,10 @@ public:
     TForm* MainForm() const { return mainForm_; }
 
 private:
-    void AddForm(TForm* form);
+    void AddForm(std::unique_ptr<TForm> form);
     std::unique_ptr<QApplication> qapp_;
-    // The forms CreateForm made, owned here and deleted before the QApplication.
-    std::vector<TForm*> forms_;
+    // The forms CreateForm made, destroyed before the QApplication, last made first.
+    std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
 };
 

@@ -1,5 +1,9 @@
 #include "dialogs.h"
 
+#include "application.h"
+#include "forms.h"
+
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMessageBox>
 
@@ -14,8 +18,30 @@ std::function<void(QMessageBox&)>& observer() {
     return instance;
 }
 
+// The window a box belongs to: a box already running, else the active window, else the
+// application's main form or any visible window of the program.
+QWidget* DialogOwner() {
+    if (QApplication::instance() == nullptr)
+        return nullptr;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (Application != nullptr && Application->MainForm() != nullptr &&
+        Application->MainForm()->isVisible())
+        return Application->MainForm();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !window->isMinimized() && window->windowType() != Qt::Popup &&
+            window->windowType() != Qt::ToolTip)
+            return window;
+    return nullptr;
+}
+
 int runBox(QMessageBox::Icon icon, const String& caption, const String& text) {
-    QMessageBox box(icon, caption, text, QMessageBox::Ok);
+    // Tied to the window it speaks for: centred over it, kept above it by the window
+    // manager, and its transient on Wayland, instead of a free window in mid-screen.
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, DialogOwner());
+    box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     if (observer())
@@ -27,32 +53,10 @@ int runBox(QMessageBox::Icon icon, const String& caption, const String& text) {
 } // namespace
 
 int MessageDlg(const String& message, TMsgDlgType type, TMsgDlgBtn buttons, int helpContext) {
+    (void)type;    // an error box is the only type there is
     (void)buttons; // OK is the only button set there is
     (void)helpContext;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    String caption;
-    switch (type) {
-    case mtWarning:
-        icon = QMessageBox::Warning;
-        caption = QStringLiteral("Warning");
-        break;
-    case mtError:
-        icon = QMessageBox::Critical;
-        caption = QStringLiteral("Error");
-        break;
-    case mtInformation:
-        icon = QMessageBox::Information;
-        caption = QStringLiteral("Information");
-        break;
-    case mtConfirmation:
-        icon = QMessageBox::Question;
-        caption = QStringLiteral("Confirm");
-        break;
-    case mtCustom:
-        caption = QCoreApplication::applicationName();
-        break;
-    }
-    return runBox(icon, caption, message);
+    return runBox(QMessageBox::Critical, QStringLiteral("Error"), message);
 }
 
 void ShowErrorBox(const String& text, const String& caption) {

@@ -9,12 +9,12 @@ class QMessageBox;
 
 namespace vcl {
 
-enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum TMsgDlgType { mtError };
 enum TMsgDlgBtn { mbOK };
 enum TModalResult { mrNone = 0, mrOk = 1 };
 
-// A modal dialog of the given type with the single button OK; an error dialog has the
-// caption "Error" and the error icon. Returns mrOk.
+// A modal dialog of the given type with the single button OK: the caption "Error" and the
+// error icon. Returns mrOk.
 int MessageDlg(const String& message, TMsgDlgType type, TMsgDlgBtn buttons, int helpContext);
 
 // The stop-icon box the default exception handler shows: text, OK, the given caption.

@@ -1,8 +1,10 @@
 #include "forms.h"
 
+#include "accessibility.h"
 #include "application.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,7 +14,13 @@
 
 namespace vcl {
 
-TForm::TForm(QWidget* parent) : QDialog(parent), canvas_(this) {}
+TForm::TForm(QWidget* parent) : QDialog(parent), canvas_(this) {
+    InstallAccessibleRoles();
+    // Key presses go to the focused control, which may be any descendant; watching them at the
+    // application is the one place that sees them all before the control does.
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->installEventFilter(this);
+}
 
 TForm::~TForm() = default;
 
@@ -43,9 +51,7 @@ void showException(const std::exception& e) {
     } catch (...) {
         // Falls through to the plain report below.
     }
-    const auto* vclException = dynamic_cast<const Exception*>(&e);
-    const QByteArray text =
-        vclException != nullptr ? vclException->Message().toLocal8Bit() : QByteArray(e.what());
+    const QByteArray text = ExceptionMessage(e).toLocal8Bit();
     std::fprintf(stderr, "%s\n", text.constData());
 }
 
@@ -87,11 +93,13 @@ bool TForm::event(QEvent* e) {
 
 void TForm::paintEvent(QPaintEvent* e) {
     // The window system clips a form's own drawing by its child controls; only the area no
-    // visible child covers shows the canvas.
+    // visible child covers shows the canvas. An accessible area is no window of its own and
+    // paints nothing, so the canvas shows through it.
     QRegion region = e->region();
     for (QObject* child : children()) {
         auto* widget = qobject_cast<QWidget*>(child);
-        if (widget != nullptr && !widget->isWindow() && widget->isVisible())
+        if (widget != nullptr && !widget->isWindow() && widget->isVisible() &&
+            qobject_cast<TAccessibleArea*>(widget) == nullptr)
             region -= widget->geometry();
     }
     if (region.isEmpty() || canvas_.Image().isNull())
@@ -142,12 +150,26 @@ void TForm::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    if (action == caMinimize) {
-        e->ignore();
-        showMinimized();
-        return;
-    }
     e->accept();
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this)
+        return false;
+    // Alt with a letter is an accelerator. One that belongs to no control of the window (an
+    // underlined letter without a control, a letter nobody took) reaches the focused control
+    // as a plain key press, and an edit would type the letter. It must do nothing. The
+    // accelerators themselves never get here: they are taken as shortcuts before the key
+    // press is delivered. Ctrl+Alt is left alone: some keyboards make their third level
+    // of characters with it.
+    const auto* key = static_cast<QKeyEvent*>(e);
+    const Qt::KeyboardModifiers modifiers = key->modifiers();
+    return (modifiers & Qt::AltModifier) &&
+           !(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) && !key->text().isEmpty() &&
+           key->text().at(0).isPrint();
 }
 
 void TForm::reject() {

@@ -15,7 +15,7 @@ namespace vcl {
 class TForm;
 using TObject = QObject;
 
-enum TCloseAction { caNone, caHide, caFree, caMinimize };
+enum TCloseAction { caNone, caHide, caFree };
 
 class TForm : public QDialog {
 public:
@@ -51,6 +51,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     TCanvas canvas_;

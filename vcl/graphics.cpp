@@ -1,5 +1,7 @@
 #include "graphics.h"
 
+#include <QEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -77,6 +79,162 @@ QColor ColorToQColor(TColor color) {
     }
     return QColor(static_cast<int>(color & 0xFFu), static_cast<int>((color >> 8) & 0xFFu),
                   static_cast<int>((color >> 16) & 0xFFu));
+}
+
+TColor QColorToColor(const QColor& color) {
+    return static_cast<TColor>(color.red()) | static_cast<TColor>(color.green()) << 8 |
+           static_cast<TColor>(color.blue()) << 16;
+}
+
+double RelativeLuminance(const QColor& color) {
+    auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
+}
+
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const double la = RelativeLuminance(a);
+    const double lb = RelativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor LegibleOn(const QColor& wanted, const QColor& background, double minimumRatio) {
+    const QColor from = wanted.toRgb();
+    if (ContrastRatio(from, background) >= minimumRatio)
+        return from;
+    // Towards whichever pole gets there with less mixing, which keeps most of the hue; in
+    // 1/255 steps, so the result is the first colour on the way that reaches the ratio.
+    // Where neither gets there, the pole that stands out more.
+    auto firstReaching = [&](const QColor& pole) {
+        for (int step = 1; step <= 255; ++step) {
+            const double t = step / 255.0;
+            auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+            const QColor candidate(mix(from.red(), pole.red()), mix(from.green(), pole.green()),
+                                   mix(from.blue(), pole.blue()));
+            if (ContrastRatio(candidate, background) >= minimumRatio)
+                return std::pair{step, candidate};
+        }
+        return std::pair{256, pole};
+    };
+    const auto [lighter, light] = firstReaching(QColor(Qt::white));
+    const auto [darker, dark] = firstReaching(QColor(Qt::black));
+    if (lighter == darker)
+        return ContrastRatio(light, background) >= ContrastRatio(dark, background) ? light : dark;
+    return lighter < darker ? light : dark;
+}
+
+namespace {
+
+// Watches one widget's palette; lives as the widget's child.
+class TextColorKeeper : public QObject {
+public:
+    TextColorKeeper(QWidget* widget, const QColor& wanted, double minimumRatio)
+        : QObject(widget), widget_(widget), wanted_(wanted), minimum_(minimumRatio) {
+        widget->installEventFilter(this);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched == widget_ &&
+            (e->type() == QEvent::PaletteChange || e->type() == QEvent::ApplicationPaletteChange ||
+             e->type() == QEvent::StyleChange))
+            apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        // The background is what the widget would show without our colour: its own Window
+        // role (inherited from the parent, as the text colour is the only one set here).
+        QPalette palette = widget_->palette();
+        const QColor text =
+            LegibleOn(wanted_, palette.color(QPalette::Active, QPalette::Window), minimum_);
+        if (palette.color(QPalette::Active, QPalette::WindowText) == text &&
+            palette.color(QPalette::Inactive, QPalette::WindowText) == text)
+            return; // also ends the PaletteChange our own setPalette raises
+        palette.setColor(QPalette::Active, QPalette::WindowText, text);
+        palette.setColor(QPalette::Inactive, QPalette::WindowText, text);
+        widget_->setPalette(palette);
+    }
+
+    QWidget* widget_;
+    QColor wanted_;
+    double minimum_;
+};
+
+} // namespace
+
+void DrawPanelBevel(QPainter& painter, const QFrame& frame) {
+    const qreal ratio = frame.devicePixelRatioF();
+    // The painter's device is the window's backing store: our logical origin sits at
+    // offset * ratio there, which need not be a whole device pixel. Painting in the
+    // window's device pixels puts every edge on a row of its own.
+    const QPointF offset = frame.mapTo(frame.window(), QPoint(0, 0));
+    const QRectF logical = QRectF(frame.rect()).translated(offset);
+    constexpr double slack = 1e-6;
+    // The device rows and columns wholly inside the frame.
+    const int left = static_cast<int>(std::ceil(logical.left() * ratio - slack));
+    const int top = static_cast<int>(std::ceil(logical.top() * ratio - slack));
+    const int right = static_cast<int>(std::floor(logical.right() * ratio + slack));
+    const int bottom = static_cast<int>(std::floor(logical.bottom() * ratio + slack));
+    const int line = std::max(1, static_cast<int>(std::lround(frame.lineWidth() * ratio)));
+    if (right - left < 2 * line || bottom - top < 2 * line)
+        return;
+    const bool sunken = frame.frameShadow() == QFrame::Sunken;
+    const QColor topLeft = frame.palette().color(sunken ? QPalette::Dark : QPalette::Light);
+    const QColor bottomRight = frame.palette().color(sunken ? QPalette::Light : QPalette::Dark);
+
+    painter.save();
+    QTransform toLogical;
+    toLogical.translate(-offset.x(), -offset.y());
+    toLogical.scale(1.0 / ratio, 1.0 / ratio);
+    painter.setWorldTransform(toLogical);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const int width = right - left;
+    const int height = bottom - top;
+    painter.fillRect(QRect(left, top, width, line), topLeft);
+    painter.fillRect(QRect(left, top, line, height), topLeft);
+    painter.fillRect(QRect(left + 1, bottom - line, width - 1, line), bottomRight);
+    painter.fillRect(QRect(right - line, top + 1, line, height - 1), bottomRight);
+    painter.restore();
+}
+
+namespace {
+
+// Paints a content-free panel frame in place of the style.
+class PanelFramePainter : public QObject {
+public:
+    explicit PanelFramePainter(QFrame* frame) : QObject(frame), frame_(frame) {
+        frame->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (watched != frame_ || e->type() != QEvent::Paint)
+            return false;
+        QPainter painter(frame_);
+        DrawPanelBevel(painter, *frame_);
+        return true;
+    }
+
+private:
+    QFrame* frame_;
+};
+
+} // namespace
+
+void KeepPanelFrameCrisp(QFrame* frame) {
+    if (frame != nullptr)
+        new PanelFramePainter(frame);
+}
+
+void KeepTextLegible(QWidget* widget, const QColor& wanted, double minimumRatio) {
+    if (widget != nullptr)
+        new TextColorKeeper(widget, wanted, minimumRatio);
 }
 
 TCanvas::TCanvas(QWidget* owner) : owner_(owner) {}

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class QFrame;
+class QPainter;
 class QWidget;
 
 namespace vcl {
@@ -42,6 +44,29 @@ struct TBrush {
 
 // The Qt colour a TColor stands for (system colours through the application palette).
 QColor ColorToQColor(TColor color);
+// The TColor of an opaque Qt colour.
+TColor QColorToColor(const QColor& color);
+
+// WCAG 2 relative luminance (0 black .. 1 white) and contrast ratio (1 .. 21).
+double RelativeLuminance(const QColor& color);
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// wanted itself where it stands out from background by at least minimumRatio; otherwise
+// wanted moved towards white (on a dark background) or black (on a light one) just far
+// enough to reach the ratio. Themes differ: a colour chosen for a light window may vanish on
+// a dark one.
+QColor LegibleOn(const QColor& wanted, const QColor& background, double minimumRatio);
+
+// Draws frame's panel bevel (QFrame::Panel, raised or sunken) on whole device pixels. The
+// style draws it in logical pixels, which at a fractional scale (1.25, 1.5) can land between
+// device rows: an edge is then cut or lost. painter paints on frame.
+void DrawPanelBevel(QPainter& painter, const QFrame& frame);
+// Has a frame without contents (a QFrame panel) drawn by DrawPanelBevel from now on.
+void KeepPanelFrameCrisp(QFrame* frame);
+
+// Keeps widget's text (WindowText) in wanted, made legible on the widget's own background
+// and made again whenever the palette or the theme changes.
+void KeepTextLegible(QWidget* widget, const QColor& wanted, double minimumRatio);
 
 class TCanvas {
 public:

@@ -1,7 +1,13 @@
 #include "statusbar.h"
 
+#include "accessibility.h"
+#include "graphics.h"
+
 #include <QLabel>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QStringList>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -11,17 +17,38 @@ namespace {
 
 constexpr int kPanelWidth = 120;
 
+// A sunken panel whose bevel keeps all four edges at every scale (see DrawPanelBevel); the
+// text is drawn as the label would.
+class PanelLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        DrawPanelBevel(painter, *this);
+        const QRect area = contentsRect().adjusted(std::max(indent(), 0), 0, 0, 0);
+        style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), text(),
+                              foregroundRole());
+    }
+};
+
 } // namespace
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
+    InstallAccessibleRoles();
     setAutoFillBackground(true);
     for (QLabel*& panel : panels_) {
-        panel = new QLabel(this);
+        panel = new PanelLabel(this);
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         panel->setIndent(2);
         panel->setTextFormat(Qt::PlainText);
     }
+    // Orca speaks a notification when it appears, also without the focus. It stays at no size
+    // so that reading the status bar does not read the notice as a fourth panel.
+    notice_ = new TAccessibleArea(QAccessible::Notification, this);
+    notice_->setGeometry(0, 0, 0, 0);
     resizeEvent(nullptr);
 }
 
@@ -37,6 +64,17 @@ void TStatusBar::SetPanelText(int index, const QString& text) {
 QString TStatusBar::PanelText(int index) const {
     const QLabel* panel = Panel(index);
     return panel != nullptr ? panel->text() : QString();
+}
+
+void TStatusBar::Announce() {
+    QStringList texts;
+    for (const QLabel* panel : panels_)
+        texts << panel->text().trimmed();
+    // Not a comma between the figures: it is the decimal separator in many regions.
+    notice_->setAccessibleName(texts.join(QStringLiteral("; ")));
+    // The notice stays shown; telling the screen reader it appeared is what makes it speak.
+    QAccessibleEvent shown(notice_, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 void TStatusBar::resizeEvent(QResizeEvent* e) {

@@ -1,4 +1,5 @@
 // A status bar of three panels: the first two 120 pixels wide, the third to the right end.
+// Screen readers see it as a status bar whose panels are read by their texts.
 #pragma once
 
 #include <QWidget>
@@ -6,6 +7,8 @@
 class QLabel;
 
 namespace vcl {
+
+class TAccessibleArea;
 
 class TStatusBar : public QWidget {
     Q_OBJECT
@@ -15,12 +18,17 @@ public:
     QLabel* Panel(int index) const;
     void SetPanelText(int index, const QString& text);
     QString PanelText(int index) const;
+    // Has a screen reader speak the three panels now, without moving the keyboard focus: a
+    // screen reader speaks a changed text only of the focused control. Call it once the panels
+    // hold a new report.
+    void Announce();
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     QLabel* panels_[3];
+    TAccessibleArea* notice_;
 };
 
 } // namespace vcl

@@ -14,6 +14,11 @@ namespace vcl {
 Exception::Exception(const String& message)
     : message_(message), utf8_(message.toUtf8().toStdString()) {}
 
+String ExceptionMessage(const std::exception& e) {
+    const auto* own = dynamic_cast<const Exception*>(&e);
+    return own != nullptr ? own->Message() : QString::fromUtf8(e.what());
+}
+
 EZeroDivide::EZeroDivide() : EMathError(QStringLiteral("Floating point division by zero")) {}
 
 EOverflow::EOverflow() : EMathError(QStringLiteral("Floating point overflow")) {}

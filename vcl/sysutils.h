@@ -23,6 +23,9 @@ private:
     std::string utf8_;
 };
 
+// The text an exception carries: an Exception's message, otherwise what() read as UTF-8.
+String ExceptionMessage(const std::exception& e);
+
 // Text that StrToFloat or StrToInt rejects.
 class EConvertError : public Exception {
 public:

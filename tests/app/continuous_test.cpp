@@ -31,8 +31,8 @@ protected:
         Run({form->RadioButton1, {{form->Edit6, mean}, {form->Edit7, sd}}, false, x});
     }
     // Pixel column and row of a world point under the current window.
-    int Px(double x) const { return int((x - form->Plot->XMin) * form->Plot->XScale); }
-    int Py(double y) const { return int(form->Plot->DevBottom - y * form->Plot->YScale); }
+    int Px(double x) const { return form->Plot->PixelX(x); }
+    int Py(double y) const { return form->Plot->PixelY(y); }
     QColor Face() const { return vcl::ColorToQColor(vcl::clBtnFace); }
     bool StripIsEmpty() const {
         for (int y = 288; y < 406; y += 3)
@@ -157,10 +157,10 @@ TEST_F(ContinuousTest, EachBranchSetsItsWorldWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Run(c.in);
-        EXPECT_NEAR(form->Plot->XMin, c.xmin, 1e-12);
-        EXPECT_EQ(form->Plot->YMin, c.ymin);
-        EXPECT_NEAR(form->Plot->XMax, c.xmax, 1e-12);
-        EXPECT_NEAR(form->Plot->YMax, c.ymax, 1e-6 * c.ymax);
+        EXPECT_NEAR(form->Plot->GetXMin(), c.xmin, 1e-12);
+        EXPECT_EQ(form->Plot->GetYMin(), c.ymin);
+        EXPECT_NEAR(form->Plot->GetXMax(), c.xmax, 1e-12);
+        EXPECT_NEAR(form->Plot->GetYMax(), c.ymax, 1e-6 * c.ymax);
     }
 }
 
@@ -186,7 +186,7 @@ TEST_F(ContinuousTest, NormalCurveLineAtZeroAndRedMarker) {
 TEST_F(ContinuousTest, LineAtZeroWhereTheWindowReachesLeftOfIt) {
     // Chi-square df 18: the curve starts at 0.01, the window at -0.04, the line is 2.2 h high.
     Run({form->RadioButton3, {{form->Edit2, "18"}}, false, "25"});
-    const double h = form->Plot->YMax / 12;
+    const double h = form->Plot->GetYMax() / 12;
     EXPECT_EQ(Pixel(Px(0), Py(1.5 * h)), QColor(Qt::black));
     EXPECT_EQ(Pixel(Px(25), Py(2.5 * h)), QColor(Qt::red));
     EXPECT_EQ(Pixel(Px(25), Py(3 * h) - 3), Face());
@@ -310,15 +310,15 @@ TEST_F(ContinuousTest, FloatingPointFaultsEndTheCommandWhereTheyHappen) {
 TEST_F(ContinuousTest, FatalNumericConditionShowsItsMessageAndEndsTheProcess) {
     auto run = [this] {
         InstallFatalErrorBox();
-        vcl::SetDialogObserver([](QMessageBox& box) {
+        // The process ends inside the box's command: the box can only be seen on the way.
+        DialogRecorder dialogs([](QMessageBox& box) {
             std::fprintf(stderr, "box [%s] %s\n", qPrintable(box.windowTitle()),
                          qPrintable(box.text()));
-            QTimer::singleShot(0, &box, [&box] { box.done(QMessageBox::Ok); });
         });
         Run({form->RadioButton3, {{form->Edit2, "1000"}}, false, "1000"});
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
-                "box \\[Error\\] a too large or ITMAX too small in routine GSER");
+                std::string("box \\[Error\\] ") + GserLimitMessage);
 }
 
 } // namespace

@@ -151,10 +151,10 @@ TEST_F(DiscreteTest, FiguresAndWorldWindow) {
         EXPECT_NEAR(calc.PMiddle, c.middle, 1e-12);
         EXPECT_NEAR(calc.PUpper, c.upper, 1e-12);
         EXPECT_FALSE(calc.TwoSided);
-        EXPECT_EQ(plot->XMin, -0.05);
-        EXPECT_EQ(plot->YMin, 0);
-        EXPECT_DOUBLE_EQ(plot->XMax, c.xmax);
-        EXPECT_NEAR(plot->YMax, c.ymax, 1e-12 * c.ymax);
+        EXPECT_EQ(plot->GetXMin(), -0.05);
+        EXPECT_EQ(plot->GetYMin(), 0);
+        EXPECT_DOUBLE_EQ(plot->GetXMax(), c.xmax);
+        EXPECT_NEAR(plot->GetYMax(), c.ymax, 1e-12 * c.ymax);
         EXPECT_EQ(canvas().Pen.Color, vcl::clBlack);
         // A threshold below 0, or above n, draws no bar.
         const int k = vcl::Trunc(c.in.threshold);
@@ -354,8 +354,8 @@ TEST_F(DiscreteTest, HostileParametersEnd) {
     Calculation calc = Run({Dist::Binomial, -5, 0.5, 0});
     EXPECT_EQ(calc.PLower, 1);
     EXPECT_EQ(calc.PUpper, 0);
-    EXPECT_EQ(plot->XMax, -4.95);
-    EXPECT_DOUBLE_EQ(plot->YMax, 3.8 * 32);
+    EXPECT_EQ(plot->GetXMax(), -4.95);
+    EXPECT_DOUBLE_EQ(plot->GetYMax(), 3.8 * 32);
     EXPECT_TRUE(ImageIsBlank());
     calc = Run({Dist::Binomial, -5, 0.5, -1});
     EXPECT_EQ(calc.PLower, 0);
@@ -367,13 +367,13 @@ TEST_F(DiscreteTest, HostileParametersEnd) {
     EXPECT_NEAR(calc.PLower, lower, 1e-12 * std::fabs(lower));
     EXPECT_NEAR(calc.PMiddle, PolynomialTerm(10, -0.5, 3), 1e-9);
     EXPECT_NEAR(calc.PUpper, (1 - lower) - PolynomialTerm(10, -0.5, 3), 1e-9);
-    EXPECT_DOUBLE_EQ(plot->YMax, 3.8 * -32 * std::pow(1.5, 15));
+    EXPECT_DOUBLE_EQ(plot->GetYMax(), 3.8 * -32 * std::pow(1.5, 15));
 
     calc = Run({Dist::Poisson, 0, -3, 0});
     EXPECT_EQ(calc.PLower, 0);
     EXPECT_DOUBLE_EQ(calc.PMiddle, std::exp(3.0));
     EXPECT_DOUBLE_EQ(calc.PUpper, 1 - std::exp(3.0));
-    EXPECT_EQ(plot->XMax, 0.05); // no square root: one bar, at 0
+    EXPECT_EQ(plot->GetXMax(), 0.05); // no square root: one bar, at 0
     calc = Run({Dist::Poisson, 0, -3, 2});
     EXPECT_DOUBLE_EQ(calc.PLower, std::exp(3.0));
     EXPECT_EQ(calc.PMiddle, 0);
@@ -388,9 +388,3 @@ TEST_F(DiscreteTest, HostileParametersEnd) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

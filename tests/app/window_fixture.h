@@ -1,10 +1,12 @@
 // A shown, activated main window and the helpers to drive it as a user does.
 #pragma once
 
+#include "app/fatalbox.h"
 #include "app/unit1.h"
 #include "plot/plotcanvas.h"
+#include "support/dialog_recorder.h"
+#include "support/window.h"
 #include "vcl/application.h"
-#include "vcl/dialogs.h"
 #include "vcl/label.h"
 #include "vcl/statusbar.h"
 
@@ -14,36 +16,16 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-struct SeenBox {
-    QString text;
-    QString caption;
-    QMessageBox::Icon icon;
-    QMessageBox::StandardButtons buttons;
-};
-
-// Records every message box and closes it with OK once it runs.
-class DialogRecorder {
-public:
-    DialogRecorder() {
-        vcl::SetDialogObserver([this](QMessageBox& box) {
-            seen.push_back({box.text(), box.windowTitle(), box.icon(), box.standardButtons()});
-            QTimer::singleShot(0, &box, [&box] { box.done(QMessageBox::Ok); });
-        });
-    }
-    ~DialogRecorder() { vcl::SetDialogObserver({}); }
-    std::vector<SeenBox> seen;
-};
+using support::DialogRecorder;
 
 // Lets the event loop run until cond holds (QTest's QTRY macros report to QTest, not here).
 template <class F> bool Eventually(F cond, int milliseconds = 5000) {
@@ -54,11 +36,12 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         vcl::SetDecimalSeparator('.');
+        // As the program does: a fatal numeric condition met after a floating-point fault in
+        // the same step reports the fault.
+        InstallFatalErrorBox();
         form = std::make_unique<TForm1>(nullptr);
         Form1 = form.get();
-        form->show();
-        form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(support::ShowActivated(*form));
     }
     void TearDown() override {
         form.reset();

@@ -92,7 +92,7 @@ TEST_F(WindowTest, StartsWithNormalSelectedAndTheThresholdFocused) {
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(Panel(i).isEmpty()) << i;
     ASSERT_NE(form->Plot, nullptr);
-    EXPECT_EQ(form->Plot->BottomMargin, 22);
+    EXPECT_EQ(form->Plot->GetBottomMargin(), 22);
     EXPECT_EQ(form->Canvas()->Pen.Width, 2);
 }
 
@@ -237,13 +237,14 @@ TEST_F(WindowTest, EnterRunsTheBinomialCommandAndDrawsElevenBars) {
     RunBinomial("10", "0.5", "3");
     EXPECT_EQ(Panels(), QStringList({" <: 0.05469", " = : 0.11719", " >: 0.82813"}));
 
-    // Bars stand at x = trunc((i + 0.05) * 367 / 10.1); row 405, the last of the strip above
-    // the status bar, is where every bar starts.
+    // The world window runs from -0.05 to 10.05 over the 367 columns; row 405, the last of
+    // the strip above the status bar, is where every bar starts.
+    const PlotCanvas& plot = *form->Plot;
     const int row = 405;
     const QColor face = Pixel(1, 300);
     int red = 0, black = 0;
     for (int i = 0; i <= 10; ++i) {
-        const int x = int((i + 0.05) * 367 / 10.1);
+        const int x = plot.PixelX(i);
         const QColor c = Pixel(std::min(x, 366), row);
         if (c == QColor(Qt::red)) {
             ++red;
@@ -257,13 +258,13 @@ TEST_F(WindowTest, EnterRunsTheBinomialCommandAndDrawsElevenBars) {
     EXPECT_EQ(red, 1);
     EXPECT_EQ(black, 10);
     // Between bars the strip shows the form's colour.
-    EXPECT_EQ(Pixel(int(3.55 * 367 / 10.1), row), face);
+    EXPECT_EQ(Pixel(plot.PixelX(3.5), row), face);
     // The bar of 5 reaches 1/3.8 of the height above the base line (row 406); the bar of 0
     // (1/252 of it) stays below row 400.
-    const int top5 = 406 - int(406 / 3.8);
-    EXPECT_EQ(Pixel(int(5.05 * 367 / 10.1), top5 + 3), QColor(Qt::black));
-    EXPECT_EQ(Pixel(int(5.05 * 367 / 10.1), top5 - 4), face);
-    EXPECT_EQ(Pixel(int(0.05 * 367 / 10.1) + 1, 395), face);
+    const int top5 = plot.PixelY(plot.GetYMax() / 3.8);
+    EXPECT_EQ(Pixel(plot.PixelX(5), top5 + 3), QColor(Qt::black));
+    EXPECT_EQ(Pixel(plot.PixelX(5), top5 - 4), face);
+    EXPECT_EQ(Pixel(plot.PixelX(0) + 1, 395), face);
 }
 
 TEST_F(WindowTest, PoissonReportsTheProbabilityOfTheThreshold) {
@@ -417,7 +418,7 @@ TEST_F(WindowTest, HugeBinomialFinishesWithRightFigures) {
 }
 
 TEST_F(WindowTest, OnlyTheFirstActivationWritesTheNotice) {
-    PlotCanvas* plot = form->Plot;
+    PlotCanvas* plot = form->Plot.get();
     RunBinomial("10", "0.5", "5");
     const QStringList report = Panels();
     QWidget other;
@@ -428,7 +429,7 @@ TEST_F(WindowTest, OnlyTheFirstActivationWritesTheNotice) {
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     EXPECT_EQ(Panels(), report);
-    EXPECT_EQ(form->Plot, plot);
+    EXPECT_EQ(form->Plot.get(), plot);
     EXPECT_EQ(Panel(1), " = : 0.24609");
 }
 
@@ -483,7 +484,7 @@ TEST_F(WindowTest, RightClickCopiesTheReportAndThePicture) {
     EXPECT_EQ(menu->actions()[0]->text(), "Kopiér resultat");
     menu->actions()[0]->trigger();
     menu->close();
-    EXPECT_EQ(QApplication::clipboard()->text(), "<: 0.05469\t= : 0.11719\t>: 0.82813");
+    EXPECT_EQ(QApplication::clipboard()->text(), "0.05469\t0.11719\t0.82813");
 
     RightClick(form.get(), QPoint(100, 350));
     menu = OpenMenu();
@@ -495,7 +496,7 @@ TEST_F(WindowTest, RightClickCopiesTheReportAndThePicture) {
     const QImage copied = QApplication::clipboard()->image();
     // The strip runs from the panel's bottom (row 288) to the status bar (row 406).
     ASSERT_EQ(copied.size(), QSize(367, 118));
-    const int bar3 = int(3.05 * 367 / 10.1);
+    const int bar3 = form->Plot->PixelX(3);
     EXPECT_EQ(copied.pixelColor(bar3, 117), QColor(Qt::red));
     EXPECT_EQ(copied.pixelColor(bar3, 117), Pixel(bar3, 405));
 

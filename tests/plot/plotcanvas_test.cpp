@@ -46,12 +46,12 @@ TEST_F(PlotCanvasTest, MapsTheWorldWindowAboveTheBottomMargin) {
     PlotCanvas plot(&form);
     plot.SetBottomMargin(22);
     plot.SetWorld(0, 0, 10, 1);
-    EXPECT_EQ(plot.XScale, 40);
-    EXPECT_EQ(plot.DevBottom, 278);
-    EXPECT_EQ(plot.YScale, 278);
-    EXPECT_EQ(plot.DevLeft, 0);
-    EXPECT_EQ(plot.DevTop, 0);
-    EXPECT_EQ(plot.DevRight, 400);
+    EXPECT_EQ(plot.GetXScale(), 40);
+    EXPECT_EQ(plot.GetDevBottom(), 278);
+    EXPECT_EQ(plot.GetYScale(), 278);
+    EXPECT_EQ(plot.GetDevLeft(), 0);
+    EXPECT_EQ(plot.GetDevTop(), 0);
+    EXPECT_EQ(plot.GetDevRight(), 400);
 
     struct Case {
         double x, y;
@@ -97,24 +97,27 @@ TEST_F(PlotCanvasTest, BottomMarginTakesEffectAtTheNextSetWorld) {
     plot.SetWorld(0, 0, 10, 1);
     plot.SetBottomMargin(50);
     EXPECT_EQ(PixelOf(plot, 0, 0).second, 278);
-    EXPECT_EQ(plot.DevBottom, 278);
+    EXPECT_EQ(plot.GetDevBottom(), 278);
     plot.SetWorld(0, 0, 10, 1);
     EXPECT_EQ(PixelOf(plot, 0, 0).second, 250);
-    EXPECT_EQ(plot.YScale, 250);
+    EXPECT_EQ(plot.GetYScale(), 250);
 }
 
 TEST_F(PlotCanvasTest, WithoutAnOwnerSetWorldOnlyStoresTheWindow) {
-    PlotCanvas plot(&form);
-    plot.SetWorld(0, 0, 10, 1);
-    plot.OwnerForm = nullptr;
+    PlotCanvas plot(nullptr);
+    EXPECT_EQ(plot.GetFormCanvas(), nullptr);
     plot.SetWorld(-5, 2, 20, 3);
-    EXPECT_EQ(plot.XMin, -5);
-    EXPECT_EQ(plot.YMin, 2);
-    EXPECT_EQ(plot.XMax, 20);
-    EXPECT_EQ(plot.YMax, 3);
-    EXPECT_EQ(plot.XScale, 40);
-    EXPECT_EQ(plot.YScale, 300);
-    EXPECT_EQ(plot.DevBottom, 300);
+    EXPECT_EQ(plot.GetXMin(), -5);
+    EXPECT_EQ(plot.GetYMin(), 2);
+    EXPECT_EQ(plot.GetXMax(), 20);
+    EXPECT_EQ(plot.GetYMax(), 3);
+    EXPECT_EQ(plot.GetXScale(), 0);
+    EXPECT_EQ(plot.GetYScale(), 0);
+    EXPECT_EQ(plot.GetDevBottom(), 0);
+    // Nothing to draw on: the drawing operations do nothing.
+    plot.SetPenColor(vcl::clRed);
+    plot.Line(0, 0, 1, 1);
+    EXPECT_EQ(plot.SetPenWidth(3), 0);
 }
 
 TEST_F(PlotCanvasTest, ConstructionResetsThePenAndThePenOutlivesTheObject) {
@@ -123,9 +126,9 @@ TEST_F(PlotCanvasTest, ConstructionResetsThePenAndThePenOutlivesTheObject) {
     canvas.Pen.Color = vcl::clRed;
     {
         PlotCanvas plot(&form);
-        EXPECT_EQ(plot.FormCanvas, &canvas);
-        EXPECT_EQ(plot.OwnerForm, &form);
-        EXPECT_EQ(plot.BottomMargin, 0);
+        EXPECT_EQ(plot.GetFormCanvas(), &canvas);
+        EXPECT_EQ(plot.GetOwnerForm(), &form);
+        EXPECT_EQ(plot.GetBottomMargin(), 0);
         EXPECT_EQ(canvas.Pen.Width, 1);
         EXPECT_EQ(canvas.Pen.Color, vcl::clBlack);
         EXPECT_EQ(canvas.Pen.Style, vcl::psSolid);
@@ -141,8 +144,8 @@ TEST_F(PlotCanvasTest, MirroredWindowsAreAccepted) {
     PlotCanvas plot(&form);
     plot.SetBottomMargin(22);
     plot.SetWorld(10, 1, 0, 0);
-    EXPECT_EQ(plot.XScale, -40);
-    EXPECT_EQ(plot.YScale, -278);
+    EXPECT_EQ(plot.GetXScale(), -40);
+    EXPECT_EQ(plot.GetYScale(), -278);
     EXPECT_EQ(PixelOf(plot, 10, 1), std::make_pair(0, 278));
     EXPECT_EQ(PixelOf(plot, 0, 0), std::make_pair(400, 0));
     EXPECT_EQ(PixelOf(plot, 7.5, 0.25), std::make_pair(100, 69));
@@ -258,9 +261,3 @@ TEST_F(PlotCanvasTest, OverflowInTheFunctionOrTheMappingRaises) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

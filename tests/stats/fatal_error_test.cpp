@@ -28,13 +28,6 @@ void PrintTo(const FatalCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-const char* const GammpMessage = "Invalid argument in routine GAMMP";
-const char* const GserRangeMessage = "x less than 0 in routine GSER";
-const char* const GserLimitMessage = "a too large or ITMAX too small in routine GSER";
-const char* const GcfLimitMessage = "a too large, ITMAX too small in routine GCF";
-const char* const BetaiMessage = "Bad argument in routine BETAI";
-const char* const BetacfMessage = "a or b too big, or ITMAX too small in BETACF";
-
 const FatalCase FatalCases[] = {
     {"ChisqNegativeX", [] { CHISQP(-0.1, 3); }, GammpMessage},
     {"ChisqZeroDf", [] { CHISQP(1, 0); }, GammpMessage},
@@ -158,7 +151,7 @@ TEST(FatalErrorReporter, ReceivesTheMessageInsteadOfStandardError) {
             SetFatalErrorReporter(TaggingReporter);
             FISHERP(-1, 1, 5);
         },
-        ExitedWithCode(1), Eq("reported [Bad argument in routine BETAI]"));
+        ExitedWithCode(1), Eq(std::string("reported [") + BetaiMessage + "]"));
 }
 
 TEST(FatalErrorReporter, ReplacementReturnsThePreviousAndNullRestoresTheDefault) {

@@ -6,6 +6,8 @@
 #include "vcl/label.h"
 #include "vcl/statusbar.h"
 
+#include "support/dialog_recorder.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
@@ -37,34 +39,6 @@ std::vector<int> coloredColumns(const TCanvas& canvas, int y, int x0, int x1, QC
             columns.push_back(x);
     return columns;
 }
-
-// What a message box showed, captured by the dialog observer, which then closes the box.
-struct ShownBox {
-    int count = 0;
-    QString text;
-    QString caption;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QList<QAbstractButton*> buttons;
-    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
-};
-
-class BoxCapture {
-public:
-    BoxCapture() {
-        SetDialogObserver([this](QMessageBox& box) {
-            ++shown.count;
-            shown.text = box.text();
-            shown.caption = box.windowTitle();
-            shown.icon = box.icon();
-            shown.buttons = box.buttons();
-            shown.defaultButton = box.defaultButton() ? box.standardButton(box.defaultButton())
-                                                      : QMessageBox::NoButton;
-            QTimer::singleShot(0, &box, [&box] { box.accept(); });
-        });
-    }
-    ~BoxCapture() { SetDialogObserver({}); }
-    ShownBox shown;
-};
 
 } // namespace
 
@@ -389,61 +363,61 @@ TEST(Form, HandlerShowsTheExceptionWithAFullStopUnderTheTitle) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BoxCapture capture;
+        support::DialogRecorder dialogs;
         TForm::RunHandler(c.handler);
-        ASSERT_EQ(capture.shown.count, 1);
-        EXPECT_EQ(capture.shown.text, c.shown);
-        EXPECT_EQ(capture.shown.caption, QStringLiteral("ProbeTitle"));
-        EXPECT_EQ(capture.shown.icon, QMessageBox::Critical);
-        EXPECT_EQ(capture.shown.buttons.size(), 1);
+        ASSERT_EQ(dialogs.seen.size(), 1u);
+        EXPECT_EQ(dialogs.seen.back().text, c.shown);
+        EXPECT_EQ(dialogs.seen.back().caption, QStringLiteral("ProbeTitle"));
+        EXPECT_EQ(dialogs.seen.back().icon, QMessageBox::Critical);
+        EXPECT_EQ(dialogs.seen.back().buttons, QMessageBox::Ok);
     }
 }
 
 TEST(Form, HandlerKeepsExceptionsOutOfTheEventLoop) {
-    BoxCapture capture;
+    support::DialogRecorder dialogs;
     TForm form;
     QPushButton button;
     QObject::connect(&button, &QPushButton::clicked, &form,
                      form.Handler([] { throw EConvertError(QStringLiteral("'a' is bad")); }));
     button.click();
     button.click();
-    EXPECT_EQ(capture.shown.count, 2);
-    EXPECT_EQ(capture.shown.text, QStringLiteral("'a' is bad."));
+    ASSERT_EQ(dialogs.seen.size(), 2u);
+    EXPECT_EQ(dialogs.seen.back().text, QStringLiteral("'a' is bad."));
 }
 
 TEST(Form, WithoutAnApplicationTheMessageGoesToStandardError) {
     TApplication* const saved = Application;
     Application = nullptr;
-    BoxCapture capture;
+    support::DialogRecorder dialogs;
     ::testing::internal::CaptureStderr();
     TForm::RunHandler([] { throw EOverflow(); });
     const std::string printed = ::testing::internal::GetCapturedStderr();
     Application = saved;
-    EXPECT_EQ(capture.shown.count, 0);
+    EXPECT_TRUE(dialogs.seen.empty());
     EXPECT_NE(printed.find("Floating point overflow"), std::string::npos);
 }
 
 // ---- Dialogs ----
 
 TEST(Dialogs, ErrorMessageDialogHasCaptionIconAndOneDefaultOkButton) {
-    BoxCapture capture;
+    support::DialogRecorder dialogs;
     EXPECT_EQ(MessageDlg(QStringLiteral("Indtast grænseværdi"), mtError, mbOK, 0), mrOk);
-    ASSERT_EQ(capture.shown.count, 1);
-    EXPECT_EQ(capture.shown.text, QStringLiteral("Indtast grænseværdi"));
-    EXPECT_EQ(capture.shown.caption, QStringLiteral("Error"));
-    EXPECT_EQ(capture.shown.icon, QMessageBox::Critical);
-    ASSERT_EQ(capture.shown.buttons.size(), 1);
-    EXPECT_EQ(capture.shown.defaultButton, QMessageBox::Ok);
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen.back().text, QStringLiteral("Indtast grænseværdi"));
+    EXPECT_EQ(dialogs.seen.back().caption, QStringLiteral("Error"));
+    EXPECT_EQ(dialogs.seen.back().icon, QMessageBox::Critical);
+    EXPECT_EQ(dialogs.seen.back().buttons, QMessageBox::Ok);
+    EXPECT_EQ(dialogs.seen.back().defaultButton, QMessageBox::Ok);
 }
 
 TEST(Dialogs, ErrorBoxShowsTextAndCaption) {
-    BoxCapture capture;
+    support::DialogRecorder dialogs;
     ShowErrorBox(QStringLiteral("Something failed."), QStringLiteral("Caption"));
-    ASSERT_EQ(capture.shown.count, 1);
-    EXPECT_EQ(capture.shown.text, QStringLiteral("Something failed."));
-    EXPECT_EQ(capture.shown.caption, QStringLiteral("Caption"));
-    EXPECT_EQ(capture.shown.icon, QMessageBox::Critical);
-    ASSERT_EQ(capture.shown.buttons.size(), 1);
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen.back().text, QStringLiteral("Something failed."));
+    EXPECT_EQ(dialogs.seen.back().caption, QStringLiteral("Caption"));
+    EXPECT_EQ(dialogs.seen.back().icon, QMessageBox::Critical);
+    EXPECT_EQ(dialogs.seen.back().buttons, QMessageBox::Ok);
 }
 
 // The real modal box, found the way a user would meet it: as the active modal widget.
@@ -538,10 +512,4 @@ TEST(Application, RunActivatesTheMainFormAndReturnsWhenItCloses) {
     Application->Run();
     EXPECT_TRUE(activated);
     EXPECT_FALSE(form->isVisible());
-}
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    TApplication application(argc, argv);
-    return RUN_ALL_TESTS();
 }

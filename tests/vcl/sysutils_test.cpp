@@ -1,4 +1,3 @@
-#include "../death_test_style.h"
 #include "vcl/sysutils.h"
 
 #include <QRegularExpression>
@@ -324,7 +323,6 @@ TEST(InitFormatSettings, FollowsTheRegionalSettings) {
                  {nullptr, nullptr, "da_DK.UTF-8", ','},
                  {"en_US.UTF-8", "da_DK.UTF-8", "da_DK.UTF-8", '.'},
                  {nullptr, nullptr, "C", '.'}};
-    UseThreadsafeDeathTests();
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " +
                      (c.lcNumeric ? c.lcNumeric : "-") + " " + (c.lang ? c.lang : "-"));

@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# Listens to the calculator through the Orca screen reader: Orca runs in a virtual X display on
+# its own D-Bus session and AT-SPI bus, with a speech-dispatcher whose only voice appends each
+# utterance to a file. The program is driven by the keyboard (normal distribution, threshold
+# 1.96, Enter); the run passes when Orca spoke the three figures of the report by itself, and
+# again when asked for the status bar (Orca+KP_Enter twice); the drawing must be in the AT-SPI
+# tree as an image named after what it shows and read by Orca's flat review, and a message box
+# must still be spoken.
+#
+# Usage: scripts/orca-check.sh [program]   (default: build/sandsynlighed, built when missing)
+# ORCA_CHECK_KEEP=dir keeps the speech file, Orca's debug log and the program's output there.
+# ORCA_CHECK_NUMERIC=da_DK.UTF-8 ORCA_CHECK_THRESHOLD=1,96 runs the program (only) with those
+# regional settings for numbers and types that threshold.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+    orca speech-dispatcher at-spi2-core python3-pyatspi
+    openbox dbus-x11 xvfb xauth x11-utils xdotool
+)
+
+if [ -z "${ORCA_CHECK_SESSION:-}" ]; then
+    missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' ||
+            missing+=("$p")
+    done
+    if ((${#missing[@]})); then
+        echo "orca-check: installing ${missing[*]}"
+        sudo=()
+        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+        export DEBIAN_FRONTEND=noninteractive
+        "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
+        "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
+            "${missing[@]}"
+    fi
+    program="${1:-build/sandsynlighed}"
+    if [ ! -x "$program" ]; then
+        bash scripts/build.sh build
+    fi
+    # A private session bus: the AT-SPI bus it starts on demand belongs to this run only.
+    exec env ORCA_CHECK_SESSION=1 dbus-run-session -- bash "$0" "$(realpath "$program")"
+fi
+
+program="$1"
+work=$(mktemp -d)
+speech="$work/speech.txt"
+: >"$speech"
+pids=()
+cleanup() {
+    local status=$?
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+    done
+    # Orca does not always end on a plain kill; give everything five seconds, then force it.
+    for _ in $(seq 50); do
+        kill -0 "${pids[@]}" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "${pids[@]}" 2>/dev/null || true
+    wait 2>/dev/null || true
+    if [ -n "${ORCA_CHECK_KEEP:-}" ]; then
+        mkdir -p "$ORCA_CHECK_KEEP"
+        cp -r "$work"/. "$ORCA_CHECK_KEEP"/
+    fi
+    rm -rf "$work"
+    exit "$status"
+}
+trap cleanup EXIT
+
+# Speech: one generic module whose "synthesis" is appending the text to the speech file.
+mkdir -p "$work/speechd/modules"
+cat >"$work/speechd/speechd.conf" <<EOF
+LogLevel 2
+LogDir "$work"
+# The voice writes no sound, but a module must open an audio device: ALSA's null device.
+AudioOutputMethod "alsa"
+AudioALSADevice "null"
+AddModule "file" "sd_generic" "file.conf"
+DefaultModule file
+LanguageDefaultModule "en" "file"
+LanguageDefaultModule "da" "file"
+EOF
+cat >"$work/speechd/modules/file.conf" <<EOF
+GenericExecuteSynth "echo \\'\$DATA\\' >> $speech"
+AddVoice "en" "MALE1" "default"
+AddVoice "da" "MALE1" "default"
+DefaultVoice "default"
+GenericLanguage "en" "en" "utf-8"
+GenericLanguage "da" "da" "utf-8"
+EOF
+export SPEECHD_ADDRESS="unix_socket:$work/speechd.sock"
+speech-dispatcher -s -t 0 -C "$work/speechd" -S "$work/speechd.sock" -P "$work/speechd.pid" \
+    >"$work/speechd.out" 2>&1 &
+pids+=($!)
+
+display=":$((70 + RANDOM % 19))"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+pids+=($!)
+
+export NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge QT_ACCESSIBILITY=1
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+gsettings set org.gnome.desktop.interface toolkit-accessibility true 2>/dev/null || true
+
+# Orca with its defaults (desktop layout, Orca key Insert) and a debug log of what it did.
+mkdir -p "$work/orca"
+orca --replace --user-prefs="$work/orca" --debug-file="$work/orca-debug.txt" \
+    >"$work/orca.out" 2>&1 &
+pids+=($!)
+for _ in $(seq 150); do grep -q . "$speech" && break; sleep 0.1; done
+grep -q . "$speech" || { echo "orca-check: Orca said nothing at start" >&2; exit 1; }
+
+threshold="${ORCA_CHECK_THRESHOLD:-1.96}"
+if [ -n "${ORCA_CHECK_NUMERIC:-}" ]; then
+    env -u LC_ALL LC_NUMERIC="$ORCA_CHECK_NUMERIC" "$program" >"$work/program.out" 2>&1 &
+else
+    "$program" >"$work/program.out" 2>&1 &
+fi
+pids+=($!)
+window=
+for _ in $(seq 100); do
+    window=$(xdotool search --name '^Beregning af sandsynlighed$' 2>/dev/null | head -1) &&
+        [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "orca-check: the window did not appear" >&2; exit 1; }
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+
+# Waits until the speech file, from line $1 on, holds every one of the remaining arguments.
+said() {
+    local from=$1
+    shift
+    for _ in $(seq 200); do
+        local text missing=0
+        text=$(tail -n +"$from" "$speech")
+        for want in "$@"; do
+            grep -qE -- "$want" <<<"$text" || missing=1
+        done
+        ((missing)) || return 0
+        sleep 0.1
+    done
+    return 1
+}
+lines() { wc -l <"$speech"; }
+
+failed=0
+# The window is announced with its title once it has the focus.
+said 1 "Beregning af sandsynlighed" || { echo "orca-check: window not announced" >&2; failed=1; }
+sleep 1
+
+mark=$(($(lines) + 1))
+xdotool type --delay 60 "$threshold"
+xdotool key Return
+figures=("0[.,]97500" "0[.,]05000" "0[.,]02500")
+if said "$mark" "${figures[@]}"; then
+    echo "orca-check: the report was spoken after Enter"
+else
+    echo "orca-check: the report was NOT spoken after Enter" >&2
+    failed=1
+fi
+sleep 1
+
+# The drawing, as Orca finds it in the AT-SPI tree: an image named after what it shows.
+mark=$(($(lines) + 1))
+ORCA_CHECK_THRESHOLD="$threshold" /usr/bin/python3 - <<'PY' || failed=1
+import os
+import sys
+import pyatspi
+
+def find(obj, role):
+    if obj.getRole() == role:
+        yield obj
+    for child in obj:
+        if child is not None:
+            yield from find(child, role)
+
+app = next(a for a in pyatspi.Registry.getDesktop(0) if a and a.name == "sandsynlighed")
+images = [o.name for o in find(app, pyatspi.ROLE_IMAGE)]
+print("orca-check: images:", images)
+wanted = "Normalfordeling, middelværdi 0, spredning 1, grænseværdi " + os.environ["ORCA_CHECK_THRESHOLD"]
+if wanted not in images:
+    print("orca-check: the drawing is not described", file=sys.stderr)
+    sys.exit(1)
+PY
+
+# The same report again is spoken again.
+mark=$(($(lines) + 1))
+xdotool key Return
+if said "$mark" "${figures[@]}"; then
+    echo "orca-check: a repeated report was spoken again"
+else
+    echo "orca-check: a repeated report was NOT spoken" >&2
+    failed=1
+fi
+sleep 1
+
+# Orca's "speak the status bar": Orca key with KP_Enter pressed twice (desktop layout).
+mark=$(($(lines) + 1))
+xdotool keydown Insert key --delay 80 KP_Enter KP_Enter keyup Insert
+# The panels one by one, each with its leading blank (the announcement has none).
+if said "$mark" "^ <: ${figures[0]}" "^ 2\*: ${figures[1]}" "^ >: ${figures[2]}"; then
+    echo "orca-check: the status bar command read the report"
+else
+    echo "orca-check: the status bar command did NOT read the report" >&2
+    failed=1
+fi
+
+sleep 1
+
+# Orca's flat review, line by line down from the focus (the threshold's row): below it comes
+# the drawing, read by its name. Flat review ends by itself when the caret moves.
+mark=$(($(lines) + 1))
+xdotool key KP_Up
+sleep 0.5
+xdotool key --delay 500 KP_Page_Up KP_Page_Up KP_Page_Up
+if said "$mark" "Normalfordeling, middelværdi 0, spredning 1, grænseværdi $threshold"; then
+    echo "orca-check: flat review read the drawing"
+else
+    echo "orca-check: flat review did NOT read the drawing" >&2
+    failed=1
+fi
+
+sleep 1
+
+# An empty threshold: the message box is spoken, and Enter closes it.
+mark=$(($(lines) + 1))
+xdotool key ctrl+a BackSpace Return
+if said "$mark" "Indtast grænseværdi"; then
+    echo "orca-check: the message box was spoken"
+else
+    echo "orca-check: the message box was NOT spoken" >&2
+    failed=1
+fi
+xdotool key Return
+
+echo "--- speech"
+cat "$speech"
+exit "$failed"
