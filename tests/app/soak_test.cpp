@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -27,13 +29,27 @@ namespace {
 
 #ifdef SOAK_UNDER_ASAN
 // The sanitizer's checks make each calculation many times slower.
-constexpr int Calculations = 10000;
+constexpr int DefaultCalculations = 10000;
 #else
-constexpr int Calculations = 100000;
+constexpr int DefaultCalculations = 100000;
 #endif
-// Long enough for every case to have run many times, and for caches (fonts, the canvas image,
-// the message-free paths of the allocator) to have settled.
-constexpr int WarmUp = Calculations / 10;
+
+// SANDSYNLIGHED_SOAK_CALCULATIONS sets the count where each calculation is slower still (under
+// an emulator); it must leave every case many rounds after the warm-up.
+int Calculations() {
+    const char* value = std::getenv("SANDSYNLIGHED_SOAK_CALCULATIONS");
+    if (value == nullptr)
+        return DefaultCalculations;
+    char* end = nullptr;
+    const long count = std::strtol(value, &end, 10);
+    if (end == value || *end != '\0' || count < 1000 || count > 10000000) {
+        std::fprintf(stderr,
+                     "SANDSYNLIGHED_SOAK_CALCULATIONS: %s is not a count from 1000 to 10000000\n",
+                     value);
+        std::exit(2);
+    }
+    return static_cast<int>(count);
+}
 constexpr long AllowedGrowth = 4L << 20;
 
 struct Case {
@@ -81,6 +97,14 @@ long MemoryInUse() {
 #ifdef SOAK_UNDER_ASAN
     return static_cast<long>(__sanitizer_get_current_allocated_bytes());
 #else
+    // Under qemu-user /proc/self/statm describes the emulator, whose cache of translated code
+    // grows as more of the program runs; there the C library's count of live heap bytes is the
+    // measure (SANDSYNLIGHED_SOAK_HEAP=1).
+    static const bool heap = std::getenv("SANDSYNLIGHED_SOAK_HEAP") != nullptr;
+    if (heap) {
+        const struct mallinfo2 info = mallinfo2();
+        return static_cast<long>(info.uordblks + info.hblkhd);
+    }
     long pages = 0, resident = 0;
     FILE* statm = std::fopen("/proc/self/statm", "r");
     if (statm == nullptr)
@@ -108,9 +132,13 @@ TEST_F(SoakTest, RepeatedCalculationsGiveTheSameReportWithoutGrowingMemory) {
     std::vector<QStringList> reports(cases.size());
     std::vector<QImage> pictures(cases.size());
     long baseline = 0;
+    const int calculations = Calculations();
+    // Long enough for every case to have run many times, and for caches (fonts, the canvas
+    // image, the message-free paths of the allocator) to have settled.
+    const int warmUp = calculations / 10;
 
-    for (int i = 0; i < Calculations; ++i) {
-        if (i == WarmUp)
+    for (int i = 0; i < calculations; ++i) {
+        if (i == warmUp)
             baseline = MemoryInUse();
         const std::size_t n = static_cast<std::size_t>(i) % cases.size();
         const Case& c = cases[n];
@@ -134,9 +162,9 @@ TEST_F(SoakTest, RepeatedCalculationsGiveTheSameReportWithoutGrowingMemory) {
     ASSERT_GT(baseline, 0);
     const long growth = MemoryInUse() - baseline;
     std::printf("memory in use: %ld KiB after the warm-up, %+ld KiB after %d more calculations\n",
-                baseline / 1024, growth / 1024, Calculations - WarmUp);
+                baseline / 1024, growth / 1024, calculations - warmUp);
     EXPECT_LE(growth, AllowedGrowth)
-        << "grew by " << growth / 1024 << " KiB after " << WarmUp << " calculations of warm-up";
+        << "grew by " << growth / 1024 << " KiB after " << warmUp << " calculations of warm-up";
 }
 
 } // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #ifdef TEST_MAIN_WITH_APPLICATION
 #include "support/window.h"
+
+#include <QThreadPool>
 #endif
 
 int main(int argc, char** argv) {
@@ -17,6 +20,12 @@ int main(int argc, char** argv) {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
     testing::InitGoogleTest(&argc, argv);
 #ifdef TEST_MAIN_WITH_APPLICATION
+    // Where death tests fork instead, the child inherits the bookkeeping of Qt's thread pool but
+    // not its threads: the raster engine hands parts of a large image conversion to idle workers
+    // that do not exist there, and waits for ever. Workers that end as soon as they are idle
+    // leave none to inherit.
+    if (std::string(GTEST_FLAG_GET(death_test_style)) == "fast")
+        QThreadPool::globalInstance()->setExpiryTimeout(0);
     const auto application = support::StartApplication(argc, argv);
 #endif
     return RUN_ALL_TESTS();
