@@ -14,26 +14,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
-    orca speech-dispatcher at-spi2-core python3-pyatspi
-    openbox dbus-x11 xvfb xauth x11-utils xdotool
-)
-
 if [ -z "${ORCA_CHECK_SESSION:-}" ]; then
-    missing=()
-    for p in "${packages[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' ||
-            missing+=("$p")
-    done
-    if ((${#missing[@]})); then
-        echo "orca-check: installing ${missing[*]}"
-        sudo=()
-        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-        export DEBIAN_FRONTEND=noninteractive
-        "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 update -qq
-        "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends \
-            "${missing[@]}"
-    fi
+    bash scripts/setup.sh orca
     program="${1:-build/sandsynlighed}"
     if [ ! -x "$program" ]; then
         bash scripts/build.sh build

@@ -26,6 +26,10 @@ declare -A purpose=(
     # Installing the package and seeing its window: lintian, a virtual display and xdotool.
     [package-check]="@package lintian xvfb xdotool"
     [screenshot]="@run xvfb x11-utils xdotool imagemagick"
+    # Listening to the window through Orca: the screen reader, a speech server, the AT-SPI bus
+    # and a window manager in a virtual display.
+    [orca]="@run orca speech-dispatcher at-spi2-core python3-pyatspi openbox dbus-x11
+            xvfb xauth x11-utils xdotool"
 )
 
 if (($# == 0)); then

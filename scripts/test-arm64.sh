@@ -3,7 +3,7 @@
 # suite there under qemu-aarch64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 bash scripts/setup-arm64.sh
 bash scripts/build.sh build-arm64 \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.toolchain.cmake"
@@ -15,4 +15,4 @@ export GTEST_DEATH_TEST_STYLE=fast
 export SANDSYNLIGHED_SOAK_CALCULATIONS=3000
 # The resident set there is the emulator's, so the soak test counts the live heap instead.
 export SANDSYNLIGHED_SOAK_HEAP=1
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-arm64 --output-on-failure -j "$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-arm64 --no-tests=error --output-on-failure -j "$(nproc)"

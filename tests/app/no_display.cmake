@@ -1,7 +1,7 @@
 # The program started where no window can open: no display named, a display with no server
 # behind it, a window system Qt does not know. Each time one line on stderr that says so, exit
 # code 1, and none of Qt's advice to reinstall.
-# Run as: cmake -DPROGRAM=<path> -P no_display.cmake
+# Run as: cmake -DPROGRAM=<path> [-DEMULATOR=<runner;args>] -P no_display.cmake
 
 # A display number nothing listens on: no socket, no lock file.
 set(n 4242)
@@ -32,7 +32,7 @@ foreach(case IN LISTS cases)
     list(GET expected ${i} pattern)
     math(EXPR i "${i} + 1")
     execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env ${unset} ${env} ${PROGRAM}
+        COMMAND ${CMAKE_COMMAND} -E env ${unset} ${env} ${EMULATOR} ${PROGRAM}
         RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
     if(NOT code EQUAL 1)
         message(FATAL_ERROR "${name}: exit code ${code}, expected 1; stderr:\n${err}")
