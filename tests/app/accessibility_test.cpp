@@ -10,20 +10,6 @@ namespace {
 
 class AccessibilityTest : public WindowTest {
 protected:
-    struct Input {
-        QRadioButton* button;
-        std::vector<std::pair<QLineEdit*, QString>> parameters;
-        bool correlation;
-        QString threshold;
-    };
-    void Run(const Input& in) {
-        Select(in.button);
-        for (const auto& [edit, text] : in.parameters)
-            Type(edit, text);
-        form->CheckBox1->setChecked(in.correlation);
-        Type(form->Edit5, in.threshold);
-        Enter();
-    }
     QAccessibleInterface* Drawing() const {
         return QAccessible::queryAccessibleInterface(form->Drawing);
     }

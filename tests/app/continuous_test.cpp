@@ -12,21 +12,6 @@ namespace {
 
 class ContinuousTest : public WindowTest {
 protected:
-    struct Input {
-        QRadioButton* button;
-        std::vector<std::pair<QLineEdit*, QString>> parameters;
-        bool correlation;
-        QString threshold;
-    };
-    void Run(const Input& in) {
-        Select(in.button);
-        for (const auto& [edit, text] : in.parameters)
-            Type(edit, text);
-        if (form->CheckBox1->isChecked() != in.correlation)
-            form->CheckBox1->setChecked(in.correlation);
-        Type(form->Edit5, in.threshold);
-        Enter();
-    }
     void Normal(const QString& mean, const QString& sd, const QString& x) {
         Run({form->RadioButton1, {{form->Edit6, mean}, {form->Edit7, sd}}, false, x});
     }

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using support::DialogRecorder;
@@ -75,6 +76,23 @@ protected:
     QString Panel(int i) const { return form->StatusBar1->PanelText(i); }
     QStringList Panels() const { return {Panel(0), Panel(1), Panel(2)}; }
     QColor Pixel(int x, int y) const { return form->Canvas()->PixelAt(x, y); }
+
+    // One calculation as a user types it: the distribution, its parameters, the check box, the
+    // threshold, Enter.
+    struct Input {
+        QRadioButton* button;
+        std::vector<std::pair<QLineEdit*, QString>> parameters;
+        bool correlation;
+        QString threshold;
+    };
+    void Run(const Input& in) {
+        Select(in.button);
+        for (const auto& [edit, text] : in.parameters)
+            Type(edit, text);
+        form->CheckBox1->setChecked(in.correlation);
+        Type(form->Edit5, in.threshold);
+        Enter();
+    }
 
     void RunBinomial(const QString& n, const QString& p, const QString& threshold) {
         Select(form->RadioButton5);
