@@ -40,15 +40,13 @@ void PlotCanvas::SetPenColor(vcl::TColor colour) {
     const QColor background = vcl::ColorToQColor(canvas->Brush.Color);
     const QColor wanted = vcl::ColorToQColor(colour);
     const double minimum = colour == vcl::clRed ? 3.0 : 4.5;
-    QColor drawn = wanted;
-    if (vcl::ContrastRatio(wanted, background) < minimum) {
-        // Black stands for the text colour: a dark theme's own text colour is the natural
-        // stand-in where it is legible.
-        const QColor text = vcl::ColorToQColor(vcl::clWindowText);
-        drawn = colour == vcl::clBlack && vcl::ContrastRatio(text, background) >= minimum
-                    ? text
-                    : vcl::LegibleOn(wanted, background, minimum);
-    }
+    QColor drawn = vcl::LegibleOn(wanted, background, minimum);
+    // Black stands for the text colour: a dark theme's own text colour is the natural stand-in
+    // where it is legible.
+    const QColor text = vcl::ColorToQColor(vcl::clWindowText);
+    if (drawn != wanted && colour == vcl::clBlack &&
+        vcl::ContrastRatio(text, background) >= minimum)
+        drawn = text;
     canvas->Pen.Color = drawn == wanted ? colour : vcl::QColorToColor(drawn);
 }
 

@@ -128,26 +128,34 @@ said() {
     return 1
 }
 lines() { wc -l <"$speech"; }
+# Remembers where the speech of the next step begins.
+begin() { mark=$(($(lines) + 1)); }
+# Whether Orca, since the last begin, said every one of the patterns; reports the step either way.
+expect() {
+    local step=$1
+    shift
+    if said "$mark" "$@"; then
+        echo "orca-check: $step"
+    else
+        echo "orca-check: NOT as expected: $step" >&2
+        failed=1
+    fi
+}
 
 failed=0
 # The window is announced with its title once it has the focus.
 said 1 "Beregning af sandsynlighed" || { echo "orca-check: window not announced" >&2; failed=1; }
 sleep 1
 
-mark=$(($(lines) + 1))
+begin
 xdotool type --delay 60 "$threshold"
 xdotool key Return
 figures=("0[.,]97500" "0[.,]05000" "0[.,]02500")
-if said "$mark" "${figures[@]}"; then
-    echo "orca-check: the report was spoken after Enter"
-else
-    echo "orca-check: the report was NOT spoken after Enter" >&2
-    failed=1
-fi
+expect "the report was spoken after Enter" "${figures[@]}"
 sleep 1
 
 # The drawing, as Orca finds it in the AT-SPI tree: an image named after what it shows.
-mark=$(($(lines) + 1))
+begin
 ORCA_CHECK_THRESHOLD="$threshold" /usr/bin/python3 - <<'PY' || failed=1
 import os
 import sys
@@ -170,53 +178,35 @@ if wanted not in images:
 PY
 
 # The same report again is spoken again.
-mark=$(($(lines) + 1))
+begin
 xdotool key Return
-if said "$mark" "${figures[@]}"; then
-    echo "orca-check: a repeated report was spoken again"
-else
-    echo "orca-check: a repeated report was NOT spoken" >&2
-    failed=1
-fi
+expect "a repeated report was spoken again" "${figures[@]}"
 sleep 1
 
 # Orca's "speak the status bar": Orca key with KP_Enter pressed twice (desktop layout).
-mark=$(($(lines) + 1))
+begin
 xdotool keydown Insert key --delay 80 KP_Enter KP_Enter keyup Insert
 # The panels one by one, each with its leading blank (the announcement has none).
-if said "$mark" "^ <: ${figures[0]}" "^ 2\*: ${figures[1]}" "^ >: ${figures[2]}"; then
-    echo "orca-check: the status bar command read the report"
-else
-    echo "orca-check: the status bar command did NOT read the report" >&2
-    failed=1
-fi
+expect "the status bar command read the report" \
+    "^ <: ${figures[0]}" "^ 2\*: ${figures[1]}" "^ >: ${figures[2]}"
 
 sleep 1
 
 # Orca's flat review, line by line down from the focus (the threshold's row): below it comes
 # the drawing, read by its name. Flat review ends by itself when the caret moves.
-mark=$(($(lines) + 1))
+begin
 xdotool key KP_Up
 sleep 0.5
 xdotool key --delay 500 KP_Page_Up KP_Page_Up KP_Page_Up
-if said "$mark" "Normalfordeling, middelværdi 0, spredning 1, grænseværdi $threshold"; then
-    echo "orca-check: flat review read the drawing"
-else
-    echo "orca-check: flat review did NOT read the drawing" >&2
-    failed=1
-fi
+expect "flat review read the drawing" \
+    "Normalfordeling, middelværdi 0, spredning 1, grænseværdi $threshold"
 
 sleep 1
 
 # An empty threshold: the message box is spoken, and Enter closes it.
-mark=$(($(lines) + 1))
+begin
 xdotool key ctrl+a BackSpace Return
-if said "$mark" "Indtast grænseværdi"; then
-    echo "orca-check: the message box was spoken"
-else
-    echo "orca-check: the message box was NOT spoken" >&2
-    failed=1
-fi
+expect "the message box was spoken" "Indtast grænseværdi"
 xdotool key Return
 
 echo "--- speech"
