@@ -1,6 +1,6 @@
 # Cross-builds for 64-bit ARM Linux on a Debian x86-64 host with arm64 multiarch packages
 # (the libraries under /usr/lib/aarch64-linux-gnu), and runs every test program under
-# qemu-user. scripts/setup-arm64.sh installs what this needs.
+# qemu-user. The arm64 purpose of scripts/setup.sh installs what this needs.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)

@@ -28,6 +28,11 @@ declare -A purpose=(
     [screenshot]="@run xvfb x11-utils xdotool imagemagick"
     # Listening to the window through Orca: the screen reader, a speech server, the AT-SPI bus
     # and a window manager in a virtual display.
+    # Cross-building for 64-bit ARM and running the tests under qemu-user: the cross compiler,
+    # the host's moc, uic and rcc, and the arm64 libraries as multiarch packages ("name:arch")
+    # beside the host's own.
+    [arm64]="@build g++-aarch64-linux-gnu qemu-user qt6-base-dev-tools libboost-dev
+             qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64"
     [orca]="@run orca speech-dispatcher at-spi2-core python3-pyatspi openbox dbus-x11
             xvfb xauth x11-utils xdotool"
 )
@@ -64,12 +69,13 @@ for name in "$@"; do
     add_purpose "$name"
 done
 
-# What is installed for this machine's own architecture (a cross build may have installed
-# another's), read once.
+# What is installed, read once: a plain name for this machine's own architecture (a cross build
+# may have installed another's), "name:arch" for any.
 native="$(dpkg --print-architecture)"
 declare -A is_installed=()
 while read -r name arch state; do
     [ "$state" = "install ok installed" ] || continue
+    is_installed[$name:$arch]=1
     [ "$arch" = "$native" ] || [ "$arch" = all ] || continue
     is_installed[$name]=1
 done < <(dpkg-query -W -f='${Package} ${Architecture} ${Status}\n')
@@ -116,6 +122,14 @@ if [ "${missing[*]}" = clang-runtime ]; then
 fi
 ((${#missing[@]})) || exit 0
 
+# Another architecture's packages ("name:arch") need that architecture known to dpkg first.
+add_architectures=()
+for entry in "${missing[@]}"; do
+    [[ "$entry" == *:* ]] || continue
+    arch="${entry##*:}"
+    dpkg --print-foreign-architectures | grep -qx "$arch" || add_architectures+=("$arch")
+done
+
 # Root runs apt-get itself; a normal user through sudo, which asks for the user's password.
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -137,7 +151,11 @@ if [ "$(id -u)" -ne 0 ]; then
         done
         echo "setup: Debian packages are missing, installing them needs root, and sudo is not" >&2
         echo "  installed. Either install them as root:" >&2
-        echo "    su -c 'apt-get update && apt-get install --no-install-recommends ${names[*]}'" >&2
+        add_arch=
+        for arch in "${add_architectures[@]}"; do
+            add_arch+="dpkg --add-architecture $arch && "
+        done
+        echo "    su -c '${add_arch}apt-get update && apt-get install --no-install-recommends ${names[*]}'" >&2
         echo "  or, as root, install sudo and give yourself the right to use it:" >&2
         echo "    su -c 'apt-get install sudo && usermod -aG sudo $(id -un)'" >&2
         echo "  then log out and in again and run this script again as yourself." >&2
@@ -149,6 +167,11 @@ else
     export DEBIAN_FRONTEND=noninteractive
 fi
 apt_get=("${as_root[@]}" apt-get -o DPkg::Lock::Timeout=900)
+
+for arch in "${add_architectures[@]}"; do
+    echo "setup: adding the $arch architecture to dpkg"
+    "${as_root[@]}" dpkg --add-architecture "$arch"
+done
 
 if ! "${apt_get[@]}" update -qq; then
     if ((${#as_root[@]})); then

@@ -3,8 +3,7 @@
 # suite there under qemu-aarch64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh test
-bash scripts/setup-arm64.sh
+bash scripts/setup.sh test arm64
 bash scripts/build.sh build-arm64 \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/aarch64-linux-gnu.toolchain.cmake"
 
