@@ -1,7 +1,7 @@
 #include "discrete.h"
 
+#include "core/fpu.h"
 #include "plot/plotcanvas.h"
-#include "vcl/fpu.h"
 #include "vcl/graphics.h"
 #include "vcl/sysutils.h"
 
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-// All arithmetic runs in numeric steps (vcl::FpuStep) so that an overflow or a division by
+// All arithmetic runs in numeric steps (core::FpuStep) so that an overflow or a division by
 // zero ends the command where it happens; the plot calls stay outside them, since they paint
 // with Qt and check their own arithmetic. Counters are long long: n + 1 and n - m must not
 // overflow an int for any n.
@@ -18,7 +18,7 @@ namespace {
 
 void SetWindow(PlotCanvas& plot, long long top, double peak) {
     double xmax = 0, ymax = 0;
-    vcl::FpuStep([&] {
+    core::FpuStep([&] {
         xmax = static_cast<double>(top) + 0.05;
         ymax = 3.8 * peak;
     });
@@ -46,7 +46,7 @@ void Bar(PlotCanvas& plot, long long i, double prob, bool red) {
 // picture as all of them. A huge n would otherwise keep the command drawing for hours.
 void NanBars(PlotCanvas& plot, Calculation& calc, int k, long long first, long long top, double nan,
              double& sum) {
-    vcl::FpuStep([&] {
+    core::FpuStep([&] {
         if (first < k)
             sum = sum + nan;
     });
@@ -55,7 +55,7 @@ void NanBars(PlotCanvas& plot, Calculation& calc, int k, long long first, long l
     for (long long start = first; start <= top;) {
         long long last = start;
         // The column of a bar moves monotonically with i, so each column's bars form one run.
-        vcl::FpuStep([&] {
+        core::FpuStep([&] {
             const int column = plot.PixelX(static_cast<double>(start));
             long long lo = start, hi = top;
             while (lo < hi) {
@@ -85,7 +85,7 @@ void BarLoop(PlotCanvas& plot, Calculation& calc, int k, long long first, long l
         Bar(plot, i, prob, i == k);
         if (i == k)
             calc.PMiddle = prob;
-        vcl::FpuStep([&] {
+        core::FpuStep([&] {
             if (i < k)
                 sum = sum + prob;
             prob = next(prob, i);
@@ -102,7 +102,7 @@ void BarLoop(PlotCanvas& plot, Calculation& calc, int k, long long first, long l
         }
     }
     calc.PLower = sum;
-    vcl::FpuStep([&] { calc.PUpper = (1 - calc.PLower) - calc.PMiddle; });
+    core::FpuStep([&] { calc.PUpper = (1 - calc.PLower) - calc.PMiddle; });
 }
 
 // P(m), P(m - 1), ... down to the last nonzero one, each from the one above by `down`.
@@ -112,7 +112,7 @@ template <class Down> std::vector<double> ValuesBelow(long long m, double peak, 
     std::vector<double> values{peak};
     for (long long i = m; i > 0; --i) {
         double value = 0;
-        vcl::FpuStep([&] { value = down(values.back(), i); });
+        core::FpuStep([&] { value = down(values.back(), i); });
         // Once a probability is 0, every one below it is too.
         if (value == 0)
             break;
@@ -141,7 +141,7 @@ void BinomialBars(PlotCanvas& plot, int n, double p, int k, Calculation& calc) {
     double coef = 1;
     double peak = 0;
     const long long nn = n;
-    vcl::FpuStep([&] {
+    core::FpuStep([&] {
         // trunc(n p) is taken from the extended-precision product, before any rounding to a
         // double: n = 10, p = 0.3 gives 2, not 3. Bounded first so that the conversion to
         // double cannot overflow; Trunc clamps to the int range anyway.
@@ -162,7 +162,7 @@ void BinomialBars(PlotCanvas& plot, int n, double p, int k, Calculation& calc) {
         // C(n, m) = C(n, n - m): build it from the shorter side, or p close to 1 with a huge
         // n would take billions of steps.
         const long long r = (nn - mm >= 0 && nn - mm < mm) ? nn - mm : mm;
-        vcl::FpuStep([&] {
+        core::FpuStep([&] {
             for (long long i = 0; i < r; ++i) {
                 // The product is formed in extended precision before the division; storing
                 // the quotient as a double is where it overflows. Up to a billion steps
@@ -170,12 +170,12 @@ void BinomialBars(PlotCanvas& plot, int n, double p, int k, Calculation& calc) {
                 const long double product =
                     static_cast<long double>(coef) * static_cast<long double>(nn - i);
                 coef = static_cast<double>(product / static_cast<long double>(r - i));
-                if (coef == 0 || vcl::FpuFaultPending())
+                if (coef == 0 || core::FpuFaultPending())
                     break; // 0 stays 0
             }
         });
     }
-    vcl::FpuStep([&] {
+    core::FpuStep([&] {
         peak = (std::pow(p, static_cast<double>(m)) * coef) *
                std::pow(1 - p, static_cast<double>(nn - mm));
     });
@@ -191,7 +191,7 @@ void BinomialBars(PlotCanvas& plot, int n, double p, int k, Calculation& calc) {
     }
 
     double start = 0;
-    vcl::FpuStep([&] { start = std::pow(1 - p, static_cast<double>(n)); });
+    core::FpuStep([&] { start = std::pow(1 - p, static_cast<double>(n)); });
     const auto up = [nn, p](double prob, long long i) {
         return prob * p * static_cast<double>(nn - i) / (1 - p) / static_cast<double>(i + 1);
     };
@@ -216,10 +216,10 @@ void PoissonBars(PlotCanvas& plot, double mu, int k, Calculation& calc) {
     double peak = 0;
     double start = 0;
     int b = 0;
-    vcl::FpuStep([&] {
+    core::FpuStep([&] {
         m = vcl::Trunc(mu);
         // m may be two billion; once raw overflows, the rest would only keep the command busy.
-        for (long long j = 0; j < m && !vcl::FpuFaultPending(); ++j)
+        for (long long j = 0; j < m && !core::FpuFaultPending(); ++j)
             raw = raw * mu / static_cast<double>(m - j);
         start = std::exp(-mu);
         peak = start * raw;
@@ -227,7 +227,7 @@ void PoissonBars(PlotCanvas& plot, double mu, int k, Calculation& calc) {
     // e^-mu below the normal range would carry its lost digits, or its zero, into every
     // figure: take P(m) in two halves instead and walk outward from there.
     const bool fromPeak = mu > 0 && start < DBL_MIN;
-    vcl::FpuStep([&] {
+    core::FpuStep([&] {
         if (fromPeak) {
             const double half = std::exp(-mu / 2);
             peak = (raw * half) * half;

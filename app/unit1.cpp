@@ -1,6 +1,7 @@
 #include "unit1.h"
 
 #include "copymenus.h"
+#include "core/fpu.h"
 #include "discrete.h"
 #include "drawingdescription.h"
 #include "plot/plotcanvas.h"
@@ -8,7 +9,6 @@
 #include "ui_unit1.h"
 #include "vcl/accessibility.h"
 #include "vcl/dialogs.h"
-#include "vcl/fpu.h"
 #include "vcl/label.h"
 #include "vcl/statusbar.h"
 #include "vcl/sysutils.h"
@@ -255,7 +255,7 @@ void TForm1::Button1Click(TObject*) {
     if (calc.Aborted)
         return;
     if (calc.TwoSided) {
-        FpuStep([&] {
+        core::FpuStep([&] {
             const double smaller = calc.PLower >= calc.PUpper ? calc.PUpper : calc.PLower;
             calc.PMiddle = 2 * smaller;
         });
@@ -276,7 +276,7 @@ void TForm1::NormalBranch(Calculation& calc) {
     const double mean = StrToFloat(Edit6->text());
     const double sd = StrToFloat(Edit7->text());
     double xmin = 0, xmax = 0, ymax = 0;
-    FpuStep([&] {
+    core::FpuStep([&] {
         calc.PLower = NORMALP(calc.Threshold, mean, sd);
         calc.PUpper = 1 - calc.PLower;
         SETNORMAL(mean, sd);
@@ -298,9 +298,9 @@ void TForm1::StudentBranch(Calculation& calc) {
             calc.Aborted = true;
             return;
         }
-        FpuStep([&] { calc.Threshold = r * std::sqrt(double(df) / (1 - r * r)); });
+        core::FpuStep([&] { calc.Threshold = r * std::sqrt(double(df) / (1 - r * r)); });
     }
-    FpuStep([&] {
+    core::FpuStep([&] {
         calc.PLower = STUDENTP(calc.Threshold, df);
         calc.PUpper = 1 - calc.PLower;
         SETSTUDENT(df);
@@ -311,14 +311,14 @@ void TForm1::StudentBranch(Calculation& calc) {
 
 void TForm1::ChiSquareBranch(Calculation& calc) {
     const int df = StrToInt(Edit2->text());
-    FpuStep([&] {
+    core::FpuStep([&] {
         calc.PLower = calc.Threshold < 0 ? 0 : CHISQP(calc.Threshold, df);
         calc.PUpper = 1 - calc.PLower;
         SETCHISQ(df);
     });
     ClearStrip();
     DensityPicture picture{};
-    FpuStep([&] {
+    core::FpuStep([&] {
         const double s = 3 * std::sqrt(2 * double(df));
         double a = df - s;
         if (a < 0.01)
@@ -335,7 +335,7 @@ void TForm1::ChiSquareBranch(Calculation& calc) {
 void TForm1::FisherBranch(Calculation& calc) {
     const int df1 = StrToInt(Edit3->text());
     const int df2 = StrToInt(Edit4->text());
-    FpuStep([&] {
+    core::FpuStep([&] {
         calc.PLower = calc.Threshold < 0 ? 0 : FISHERP(calc.Threshold, df1, df2);
         calc.PUpper = 1 - calc.PLower;
         SETFISHER(df1, df2);

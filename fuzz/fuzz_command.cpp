@@ -12,7 +12,8 @@
 // format whose figures hang together; or one of the two input dialogs; or the class library's
 // exception of the first conversion that fails, in reading order; or a floating-point error;
 // or one of the numeric unit's own fatal messages. Every outcome but a report leaves the panels
-// as they were, rejected input leaves the drawing too, and the traps are off between commands.
+// as they were, rejected input leaves the drawing too, and no floating-point flag is left set
+// between commands.
 #include "app/unit1.h"
 #include "check.h"
 #include "stats/density.h"
@@ -267,7 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         message = e.Message();
     } catch (const vcl::EMathError& e) {
         outcome = Outcome::Math;
-        message = e.Message();
+        message = QString::fromUtf8(e.what());
     }
     const QStringList after = Panels();
     const bool pictureKept = form.Canvas()->Image() == pictureBefore;

@@ -185,7 +185,7 @@ void CheckStrToFloat(const QString& text) {
         return;
     } catch (const vcl::EOverflow& e) {
         CHECK(grammatical && std::isinf(oracle), text);
-        CHECK(e.Message() == QStringLiteral("Floating point overflow"), e.Message());
+        CHECK(std::string(e.what()) == "Floating point overflow", QString::fromUtf8(e.what()));
         return;
     }
     CHECK(grammatical, text);

@@ -1,6 +1,6 @@
 #include "plotcanvas.h"
 
-#include "vcl/fpu.h"
+#include "core/fpu.h"
 #include "vcl/sysutils.h"
 
 // Every operation splits into numeric steps and canvas calls made outside them: the arithmetic
@@ -64,25 +64,22 @@ void PlotCanvas::SetWorld(double xmin, double ymin, double xmax, double ymax) {
     DevTop = client.Top;
     DevRight = client.Right;
     DevBottom = static_cast<double>(bottom);
-    // A faulted step still writes its results; a scale is stored only once it is sound.
-    double scale = 0;
-    vcl::FpuStep([&] { scale = (DevRight - DevLeft) / (XMax - XMin); });
-    XScale = scale;
-    vcl::FpuStep([&] { scale = (DevBottom - DevTop) / (YMax - YMin); });
-    YScale = scale;
+    // A scale is stored only once it is sound: a fault leaves the previous one.
+    XScale = core::FpuValue([&] { return (DevRight - DevLeft) / (XMax - XMin); });
+    YScale = core::FpuValue([&] { return (DevBottom - DevTop) / (YMax - YMin); });
 }
 
 int PlotCanvas::PixelX(double x) const noexcept {
-    return vcl::Trunc((x - XMin) * XScale + DevLeft);
+    return core::Trunc((x - XMin) * XScale + DevLeft);
 }
 
 int PlotCanvas::PixelY(double y) const noexcept {
-    return vcl::Trunc(DevBottom - (y - YMin) * YScale);
+    return core::Trunc(DevBottom - (y - YMin) * YScale);
 }
 
 void PlotCanvas::Line(double x1, double y1, double x2, double y2) {
     int px1 = 0, py1 = 0, px2 = 0, py2 = 0;
-    vcl::FpuStep([&] {
+    core::FpuStep([&] {
         px1 = PixelX(x1);
         py1 = PixelY(y1);
         px2 = PixelX(x2);
@@ -96,7 +93,7 @@ void PlotCanvas::Line(double x1, double y1, double x2, double y2) {
 
 void PlotCanvas::PlotTo(double x, double y, bool draw) {
     int px = 0, py = 0;
-    vcl::FpuStep([&] {
+    core::FpuStep([&] {
         px = PixelX(x);
         py = PixelY(y);
     });
@@ -114,7 +111,7 @@ void PlotCanvas::PlotFunction(double x1, double x2, Function f, int steps) {
     double dx = 0;
     double x = x1;
     int px = 0, py = 0;
-    vcl::FpuStep([&] {
+    core::FpuStep([&] {
         if (stepping)
             dx = (x2 - x1) / steps;
         const double y = f(x);
@@ -126,7 +123,7 @@ void PlotCanvas::PlotFunction(double x1, double x2, Function f, int steps) {
 
     bool inside = stepping;
     while (inside) {
-        vcl::FpuStep([&] {
+        core::FpuStep([&] {
             const double next = x + dx;
             // x must move forward to ever reach x2: a step too small to change it (a tiny
             // width far from 0) or one that goes backward ends the graph with the closing
@@ -143,7 +140,7 @@ void PlotCanvas::PlotFunction(double x1, double x2, Function f, int steps) {
             FormCanvas->LineTo(px, py);
     }
 
-    vcl::FpuStep([&] {
+    core::FpuStep([&] {
         const double y = f(x2);
         px = PixelX(x2);
         py = PixelY(y);

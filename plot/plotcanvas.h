@@ -22,7 +22,7 @@ public:
     void PlotFunction(double x1, double x2, Function f, int steps);
 
     // The pixel column / row a world x / y maps to. Bare arithmetic that may overflow: call
-    // it inside a numeric step (vcl::FpuStep), as the drawing operations do.
+    // it inside a numeric step (core::FpuStep), as the drawing operations do.
     int PixelX(double x) const noexcept;
     int PixelY(double y) const noexcept;
 

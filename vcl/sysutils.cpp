@@ -19,10 +19,6 @@ String ExceptionMessage(const std::exception& e) {
     return own != nullptr ? own->Message() : QString::fromUtf8(e.what());
 }
 
-EZeroDivide::EZeroDivide() : EMathError(QStringLiteral("Floating point division by zero")) {}
-
-EOverflow::EOverflow() : EMathError(QStringLiteral("Floating point overflow")) {}
-
 namespace {
 
 QChar g_decimalSeparator = QLatin1Char('.');
@@ -206,7 +202,7 @@ namespace {
 // A tie at `precision` decimals: x * 10^precision ends in exactly .5, which for a binary
 // fraction holds iff x * 2^(precision + 1) is an odd integer, i.e. iff the lowest set bit of
 // x is worth 2^-(precision + 1). Worked out on the integer significand so that no scaling can
-// overflow (this may run where overflow traps).
+// overflow (a step would report it as the user's error).
 bool isTie(double magnitude, int precision) {
     if (magnitude == 0.0)
         return false;
@@ -322,16 +318,6 @@ String Format(const char* pattern, double value) {
     if (!used)
         throwBadFormat(pattern);
     return out;
-}
-
-int Trunc(double value) noexcept {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0)
-        return INT_MAX;
-    if (value <= -2147483649.0)
-        return INT_MIN;
-    return static_cast<int>(value);
 }
 
 } // namespace vcl

@@ -2,6 +2,8 @@
 // the text-to-number conversions, the report formatting and the real-to-integer truncation.
 #pragma once
 
+#include "core/fpu.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -32,19 +34,11 @@ public:
     using Exception::Exception;
 };
 
-// Floating-point faults, raised where a numeric step faults (see fpu.h).
-class EMathError : public Exception {
-public:
-    using Exception::Exception;
-};
-class EZeroDivide : public EMathError {
-public:
-    EZeroDivide();
-};
-class EOverflow : public EMathError {
-public:
-    EOverflow();
-};
+// Floating-point faults: the run-time support's own (core/fpu.h), raised where a numeric step
+// faults and by StrToFloat for a value beyond the double range.
+using core::EMathError;
+using core::EOverflow;
+using core::EZeroDivide;
 
 // The decimal separator of the user's regional settings; "." until InitFormatSettings runs.
 QChar DecimalSeparator();
@@ -67,8 +61,6 @@ int StrToInt(const String& text);
 // from zero.
 String Format(const char* pattern, double value);
 
-// The one real-to-integer conversion: truncates toward zero; values beyond the 32-bit range
-// clamp to INT_MIN / INT_MAX and a not-a-number gives 0. Defined for every input.
-int Trunc(double value) noexcept;
+using core::Trunc;
 
 } // namespace vcl

@@ -1,7 +1,7 @@
 #include "app/discrete.h"
+#include "core/fpu.h"
 #include "plot/plotcanvas.h"
 #include "vcl/forms.h"
-#include "vcl/fpu.h"
 #include "vcl/graphics.h"
 #include "vcl/sysutils.h"
 
@@ -212,7 +212,7 @@ TEST_F(DiscreteTest, OverflowEndsTheCommandBeforeAnyBar) {
                 PoissonBars(*plot, c.p, vcl::Trunc(c.threshold), calc);
             ADD_FAILURE() << "no error";
         } catch (const vcl::EOverflow& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Floating point overflow"));
+            EXPECT_STREQ(e.what(), "Floating point overflow");
         }
         EXPECT_EQ(fegetexcept(), 0);
         EXPECT_TRUE(ImageIsBlank());

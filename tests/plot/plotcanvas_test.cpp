@@ -1,5 +1,5 @@
+#include "core/fpu.h"
 #include "plot/plotcanvas.h"
-#include "vcl/fpu.h"
 #include "vcl/sysutils.h"
 
 #include <QApplication>
@@ -158,7 +158,7 @@ TEST_F(PlotCanvasTest, AnEmptyExtentIsADivisionByZero) {
             plot.SetWorld(window[0], window[1], window[2], window[3]);
             ADD_FAILURE() << "no error";
         } catch (const vcl::EZeroDivide& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Floating point division by zero"));
+            EXPECT_STREQ(e.what(), "Floating point division by zero");
         }
         // No trap is left armed for Qt.
         EXPECT_EQ(fegetexcept(), 0);

@@ -1,7 +1,7 @@
+#include "core/fpu.h"
 #include "vcl/application.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
-#include "vcl/fpu.h"
 #include "vcl/graphics.h"
 #include "vcl/label.h"
 #include "vcl/statusbar.h"

@@ -32,7 +32,7 @@ template <class E, class F> QString messageOf(F&& f) {
     try {
         f();
     } catch (const E& e) {
-        return e.Message();
+        return ExceptionMessage(e);
     }
     return QStringLiteral("<no exception>");
 }

@@ -3,7 +3,7 @@
 // lives in fpuflags.cpp.
 #pragma once
 
-namespace vcl::fpuflags {
+namespace core::fpuflags {
 
 enum : unsigned { DivByZero = 1u, Overflow = 2u };
 
@@ -13,4 +13,4 @@ unsigned Raised() noexcept;
 // Clears the two flags; the others (inexact, underflow, invalid) are left alone.
 void Clear() noexcept;
 
-} // namespace vcl::fpuflags
+} // namespace core::fpuflags

@@ -11,7 +11,7 @@
 // The compiler must not fold away, invent or move an operation that sets a flag: see the
 // floating-point options in the top-level CMakeLists.txt.
 
-namespace vcl::fpuflags {
+namespace core::fpuflags {
 
 namespace {
 
@@ -28,4 +28,4 @@ void Clear() noexcept {
     std::feclearexcept(kBoth);
 }
 
-} // namespace vcl::fpuflags
+} // namespace core::fpuflags

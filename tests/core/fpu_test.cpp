@@ -1,4 +1,4 @@
-#include "vcl/fpu.h"
+#include "core/fpu.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-using namespace vcl;
+using namespace core;
 
 namespace {
 
@@ -136,82 +136,9 @@ TEST(RunFpuStep, PendingFaultInsideTheStep) {
     EXPECT_EQ(after, FpuFault::Overflow);
 }
 
-TEST(RunFpuStep, NestedStepsKeepTheirOwnFlags) {
-    static FpuFault inner;
-    // The inner step's fault is the inner step's alone.
-    inner = FpuFault::None;
-    EXPECT_EQ(run([] { inner = run(divideByZero); }), FpuFault::None);
-    EXPECT_EQ(inner, FpuFault::ZeroDivide);
-
-    // The outer step raised before the inner one began: still the outer step's afterwards, and
-    // no concern of the inner step.
-    inner = FpuFault::ZeroDivide;
-    EXPECT_EQ(run([] {
-                  doubleTheMaximum();
-                  inner = run(harmless);
-              }),
-              FpuFault::Overflow);
-    EXPECT_EQ(inner, FpuFault::None);
-
-    // After a clean inner step the outer one still sees its own later faults.
-    EXPECT_EQ(run([] {
-                  run(harmless);
-                  divideByZero();
-              }),
-              FpuFault::ZeroDivide);
-    EXPECT_TRUE(faultFlagsClear());
-}
-
-// The earliest fault of the running steps is the one pending: the enclosing step's, raised
-// before the inner step began, then the inner step's.
-TEST(RunFpuStep, PendingFaultOfNestedStepsIsTheEarliest) {
-    static FpuFault seen[3];
-    EXPECT_EQ(run([] {
-                  seen[0] = run([] {
-                      divideByZero();
-                      seen[1] = PendingFpuFault();
-                  });
-                  doubleTheMaximum();
-                  run([] {
-                      seen[2] = PendingFpuFault();
-                      divideByZero();
-                  });
-              }),
-              FpuFault::Overflow);
-    EXPECT_EQ(seen[0], FpuFault::ZeroDivide);
-    EXPECT_EQ(seen[1], FpuFault::ZeroDivide);
-    EXPECT_EQ(seen[2], FpuFault::Overflow);
-
-    static FpuFault innermost;
-    run([] {
-        doubleTheMaximum();
-        run([] {
-            run([] {
-                divideByZero();
-                innermost = PendingFpuFault();
-            });
-        });
-    });
-    EXPECT_EQ(innermost, FpuFault::Overflow);
-}
-
 TEST(RunFpuStep, AnExceptionFromACleanStepPassesThrough) {
     EXPECT_THROW(run(throwFromTheStep), Thrown);
     EXPECT_EQ(PendingFpuFault(), FpuFault::None);
-
-    // The step it left is over: the next fault belongs to the step around it.
-    static bool caught;
-    caught = false;
-    EXPECT_EQ(run([] {
-                  try {
-                      run(throwFromTheStep);
-                  } catch (const Thrown&) {
-                      caught = true;
-                  }
-                  doubleTheMaximum();
-              }),
-              FpuFault::Overflow);
-    EXPECT_TRUE(caught);
     EXPECT_TRUE(faultFlagsClear());
     EXPECT_EQ(run(harmless), FpuFault::None);
 }
@@ -225,24 +152,9 @@ TEST(RunFpuStep, AFaultBeforeAnExceptionWins) {
               }),
               FpuFault::ZeroDivide);
     EXPECT_TRUE(faultFlagsClear());
-
-    // Also when the fault was the enclosing step's, and the exception came from a step nested
-    // in it after the fault.
-    EXPECT_EQ(run([] {
-                  doubleTheMaximum();
-                  run(throwFromTheStep);
-              }),
-              FpuFault::Overflow);
-    EXPECT_EQ(PendingFpuFault(), FpuFault::None);
-
-    EXPECT_THROW(FpuStep([] {
-                     doubleTheMaximum();
-                     FpuStep([] { divideByZero(); });
-                 }),
-                 EOverflow);
 }
 
-TEST(FpuStep, RaisesTheClassLibrarysExceptions) {
+TEST(FpuStep, RaisesTheFloatingPointExceptions) {
     EXPECT_EQ(messageOf<EZeroDivide>(divideByZero), "Floating point division by zero");
     EXPECT_EQ(messageOf<EOverflow>(doubleTheMaximum), "Floating point overflow");
     EXPECT_EQ(messageOf<EMathError>(expOfThousand), "Floating point overflow");
@@ -251,19 +163,25 @@ TEST(FpuStep, RaisesTheClassLibrarysExceptions) {
     EXPECT_EQ(x, 2.0);
 }
 
-TEST(RaisePendingFpuFault, ThrowsOnlyInsideAFaultedStep) {
+TEST(FpuValue, GivesTheValueOrRaisesTheFault) {
+    EXPECT_EQ(FpuValue([] { return g_one + g_one; }), 2.0);
+    EXPECT_EQ(FpuValue([] { return static_cast<int>(g_thousand); }), 1000);
+    EXPECT_THROW(FpuValue([] { return g_one / g_zero; }), EZeroDivide);
+    EXPECT_THROW(FpuValue([] { return std::exp(g_thousand); }), EOverflow);
+    EXPECT_TRUE(faultFlagsClear());
+}
+
+// A loop inside a step may stop at its fault; a fault raised outside any step is nobody's.
+TEST(PendingFpuFault, SeenOnlyInsideAFaultedStep) {
     divideByZero();
-    EXPECT_NO_THROW(RaisePendingFpuFault());
-    EXPECT_NO_THROW(FpuStep([] { RaisePendingFpuFault(); }));
-    EXPECT_THROW(FpuStep([] {
-                     doubleTheMaximum();
-                     RaisePendingFpuFault();
-                     ADD_FAILURE() << "went on after the fault";
+    EXPECT_EQ(PendingFpuFault(), FpuFault::None);
+    int rounds = 0;
+    EXPECT_THROW(FpuStep([&] {
+                     for (; rounds < 1000 && !FpuFaultPending(); ++rounds)
+                         if (rounds == 3)
+                             doubleTheMaximum();
                  }),
                  EOverflow);
-    EXPECT_THROW(FpuStep([] {
-                     divideByZero();
-                     FpuStep([] { RaisePendingFpuFault(); });
-                 }),
-                 EZeroDivide);
+    EXPECT_EQ(rounds, 4);
+    EXPECT_EQ(PendingFpuFault(), FpuFault::None);
 }
