@@ -2,6 +2,7 @@
 
 #include "unit1.h"
 #include "vcl/statusbar.h"
+#include "vcl/sysutils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,19 +40,17 @@ struct Figure {
     QString value;
 };
 
-// The three panels as label and figure; empty while they carry the start-up notice.
+// The reported calculation's figures as the status bar shows them, with their labels; empty
+// before the first report.
 QList<Figure> ReportFigures(const TForm1& form) {
-    QList<Figure> figures;
-    for (int i = 0; i < 3; ++i) {
-        const QString text = form.StatusBar1->PanelText(i);
-        const int colon = text.indexOf(QLatin1Char(':'));
-        const QString label = text.left(colon).trimmed();
-        if (colon < 0 || (label != QLatin1String("<") && label != QLatin1String("2*") &&
-                          label != QLatin1String("=") && label != QLatin1String(">")))
-            return {};
-        figures.push_back({label, text.mid(colon + 1).trimmed()});
-    }
-    return figures;
+    const std::optional<core::Result>& last = form.LastCalculation();
+    if (!last)
+        return {};
+    const core::Figures& f = last->figures;
+    auto shown = [](double value) { return vcl::Format("%7.5f", value).trimmed(); };
+    return {{QStringLiteral("<"), shown(f.lower)},
+            {f.twoSided ? QStringLiteral("2*") : QStringLiteral("="), shown(f.middle)},
+            {QStringLiteral(">"), shown(f.upper)}};
 }
 
 void CopyReport(const TForm1& form) {
@@ -90,11 +89,11 @@ QString ReportTable(const TForm1& form) {
 QImage StripImage(TForm1& form) {
     const QImage& image = form.Canvas()->Image();
     const qreal ratio = image.devicePixelRatio();
-    const int top = form.Panel1->geometry().bottom() + 1;
-    const int bottom = form.StatusBar1->geometry().top();
-    QImage strip = image.copy(0, int(top * ratio), image.width(), int((bottom - top) * ratio));
-    strip.setDevicePixelRatio(ratio);
-    return strip;
+    const QRect strip = form.StripRect();
+    QImage copy =
+        image.copy(0, int(strip.top() * ratio), image.width(), int(strip.height() * ratio));
+    copy.setDevicePixelRatio(ratio);
+    return copy;
 }
 
 void InstallCopyMenus(TForm1& form) {

@@ -2,16 +2,16 @@
 // what the last calculation drew there.
 #pragma once
 
-#include "calculation.h"
+#include "core/calculation.h"
 
 #include <QString>
 
 class TForm1;
 
-// The words for the drawing of calc, made from the form's selection and fields as the
-// calculation read them; numbers carry the user's decimal separator.
-QString DrawingName(const TForm1& form, const Calculation& calc);
+// The words for the drawing of a calculation, made from its distribution and the numbers it
+// read; numbers carry the user's decimal separator.
+QString DrawingName(const core::Result& result);
 
-// Lays form.Drawing over the strip and names it: after calc's drawing, or, without calc, as a
-// strip that shows no result (blank, or left half drawn by a command that failed).
-void DescribeDrawing(TForm1& form, const Calculation* calc);
+// Lays form.Drawing over the strip and names it: after the result's drawing, or, without one,
+// as a strip that shows no result (blank, or left half drawn by a command that failed).
+void DescribeDrawing(TForm1& form, const core::Result* result);

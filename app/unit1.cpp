@@ -1,22 +1,18 @@
 #include "unit1.h"
 
 #include "copymenus.h"
-#include "core/fpu.h"
-#include "discrete.h"
+#include "distributions.h"
+#include "drawing.h"
 #include "drawingdescription.h"
 #include "plot/plotcanvas.h"
-#include "stats/density.h"
-#include "ui_unit1.h"
 #include "vcl/accessibility.h"
 #include "vcl/dialogs.h"
 #include "vcl/label.h"
 #include "vcl/statusbar.h"
 #include "vcl/sysutils.h"
 
-#include <QCheckBox>
 #include <QFont>
-
-#include <cmath>
+#include <QTimer>
 
 using namespace vcl;
 
@@ -38,54 +34,41 @@ QFont StoredFont(int characterHeight, int stretch = QFont::Unstretched) {
     return font;
 }
 
-// What a continuous branch draws once its numbers are known: the window (xmin, 0, to, ymax),
-// the density in black over [from, to], a short line at x = 0 where zeroLine is set, and the
-// threshold marker in red. The pen stays red; the next drawing sets black itself.
-struct DensityPicture {
-    double xmin, ymax;
-    double from, to;
-    PlotCanvas::Function density;
-    bool zeroLine;
-    double lineHeight, markerHeight;
-};
-
-void DrawDensity(PlotCanvas& plot, const DensityPicture& picture, double threshold) {
-    plot.SetWorld(picture.xmin, 0, picture.to, picture.ymax);
-    plot.SetPenColor(clBlack);
-    plot.PlotFunction(picture.from, picture.to, picture.density, 100);
-    if (picture.zeroLine)
-        plot.Line(0, 0, 0, picture.lineHeight);
-    plot.SetPenColor(clRed);
-    plot.Line(threshold, 0, threshold, picture.markerHeight);
-}
-
 } // namespace
 
-TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()) {
-    ui_->setupUi(this);
-    RadioGroup1 = ui_->RadioGroup1;
-    RadioButton1 = ui_->RadioButton1;
-    RadioButton2 = ui_->RadioButton2;
-    Edit1 = ui_->Edit1;
-    RadioButton3 = ui_->RadioButton3;
-    Edit2 = ui_->Edit2;
-    RadioButton4 = ui_->RadioButton4;
-    Edit3 = ui_->Edit3;
-    Edit4 = ui_->Edit4;
-    Panel1 = ui_->Panel1;
-    Label1 = ui_->Label1;
-    Edit5 = ui_->Edit5;
-    Button1 = ui_->Button1;
-    Button2 = ui_->Button2;
-    StatusBar1 = ui_->StatusBar1;
-    Edit6 = ui_->Edit6;
-    Edit7 = ui_->Edit7;
-    RadioButton5 = ui_->RadioButton5;
-    Edit8 = ui_->Edit8;
-    Edit9 = ui_->Edit9;
-    RadioButton6 = ui_->RadioButton6;
-    Edit10 = ui_->Edit10;
-    CheckBox1 = ui_->CheckBox1;
+const std::array<DistributionControls, core::DistributionCount> DistributionTable = {{
+    {core::Distributions[0],
+     &Ui::Form1::RadioButton1,
+     {&Ui::Form1::Edit6, &Ui::Form1::Edit7},
+     &TForm1::RadioButton1Click},
+    {core::Distributions[1],
+     &Ui::Form1::RadioButton2,
+     {&Ui::Form1::Edit1, nullptr},
+     &TForm1::RadioButton2Click},
+    {core::Distributions[2],
+     &Ui::Form1::RadioButton3,
+     {&Ui::Form1::Edit2, nullptr},
+     &TForm1::RadioButton3Click},
+    {core::Distributions[3],
+     &Ui::Form1::RadioButton4,
+     {&Ui::Form1::Edit3, &Ui::Form1::Edit4},
+     &TForm1::RadioButton4Click},
+    {core::Distributions[4],
+     &Ui::Form1::RadioButton5,
+     {&Ui::Form1::Edit8, &Ui::Form1::Edit9},
+     &TForm1::RadioButton5Click},
+    {core::Distributions[5],
+     &Ui::Form1::RadioButton6,
+     {&Ui::Form1::Edit10, nullptr},
+     &TForm1::RadioButton6Click},
+}};
+
+TForm1::TForm1(QWidget* owner) : TForm(owner) {
+    setupUi(this);
+    for (const DistributionControls& row : DistributionTable)
+        for (int i = 0; i < row.distribution.parameterCount; ++i)
+            (this->*row.fields[i])
+                ->setAccessibleName(QString::fromUtf8(row.distribution.parameters[i].field));
 
     // A fixed dialog frame whose only border icon is the close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -122,17 +105,21 @@ TForm1::TForm1(QWidget* owner) : TForm(owner), ui_(std::make_unique<Ui::Form1>()
     connect(Button1, &QPushButton::clicked, this, Handler([this] { Button1Click(Button1); }));
     connect(Button2, &QPushButton::clicked, this, Handler([this] { Button2Click(Button2); }));
     connect(Label1, &TLabel::clicked, this, Handler([this] { Label1Click(Label1); }));
-    const std::pair<QRadioButton*, void (TForm1::*)(TObject*)> selections[] = {
-        {RadioButton1, &TForm1::RadioButton1Click}, {RadioButton2, &TForm1::RadioButton2Click},
-        {RadioButton3, &TForm1::RadioButton3Click}, {RadioButton4, &TForm1::RadioButton4Click},
-        {RadioButton5, &TForm1::RadioButton5Click}, {RadioButton6, &TForm1::RadioButton6Click}};
-    for (const auto& [button, handler] : selections) {
-        connect(button, &QRadioButton::toggled, this,
-                [this, button = button, handler = handler](bool on) {
-                    KeepOnlySelectedRadioInTabChain();
-                    if (on)
-                        RunHandler([&] { (this->*handler)(button); });
-                });
+    for (const DistributionControls& row : DistributionTable) {
+        QRadioButton* button = this->*row.button;
+        connect(button, &QRadioButton::toggled, this, [this, &row, button](bool on) {
+            KeepOnlySelectedRadioInTabChain();
+            if (!on)
+                return;
+            RunHandler([&] { (this->*row.click)(button); });
+            // An arrow key selects the next button through a click and then gives that button
+            // the focus, after the handler has moved it into the first field: move it again
+            // once the key is handled.
+            QTimer::singleShot(0, this, [this, &row, button] {
+                if (button->isChecked() && button->hasFocus())
+                    SetActiveControl(this->*row.fields[0]);
+            });
+        });
     }
     KeepOnlySelectedRadioInTabChain();
     InstallCopyMenus(*this);
@@ -145,55 +132,61 @@ TForm1::~TForm1() = default;
 
 // Only the selected radio button is a tab stop; the arrow keys still move between them.
 void TForm1::KeepOnlySelectedRadioInTabChain() {
-    for (QRadioButton* b :
-         {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5, RadioButton6})
+    for (const DistributionControls& row : DistributionTable) {
+        QRadioButton* b = this->*row.button;
         b->setFocusPolicy(b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    }
 }
 
 void TForm1::DisableInputs() {
-    for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4, Edit6, Edit7, Edit8, Edit9, Edit10})
-        e->setEnabled(false);
+    for (const DistributionControls& row : DistributionTable)
+        for (int i = 0; i < row.distribution.parameterCount; ++i)
+            (this->*row.fields[i])->setEnabled(false);
     CheckBox1->setVisible(false);
 }
 
-void TForm1::RadioButton1Click(TObject*) {
+void TForm1::Select(const DistributionControls& row) {
     DisableInputs();
-    Edit6->setEnabled(true);
-    Edit7->setEnabled(true);
-    SetActiveControl(Edit6);
+    CheckBox1->setVisible(row.distribution.correlation);
+    for (int i = 0; i < row.distribution.parameterCount; ++i)
+        (this->*row.fields[i])->setEnabled(true);
+    SetActiveControl(this->*row.fields[0]);
+}
+
+void TForm1::RadioButton1Click(TObject*) {
+    Select(DistributionTable[0]);
 }
 
 void TForm1::RadioButton2Click(TObject*) {
-    DisableInputs();
-    CheckBox1->setVisible(true);
-    Edit1->setEnabled(true);
-    SetActiveControl(Edit1);
+    Select(DistributionTable[1]);
 }
 
 void TForm1::RadioButton3Click(TObject*) {
-    DisableInputs();
-    Edit2->setEnabled(true);
-    SetActiveControl(Edit2);
+    Select(DistributionTable[2]);
 }
 
 void TForm1::RadioButton4Click(TObject*) {
-    DisableInputs();
-    Edit3->setEnabled(true);
-    Edit4->setEnabled(true);
-    SetActiveControl(Edit3);
+    Select(DistributionTable[3]);
 }
 
 void TForm1::RadioButton5Click(TObject*) {
-    DisableInputs();
-    Edit8->setEnabled(true);
-    Edit9->setEnabled(true);
-    SetActiveControl(Edit8);
+    Select(DistributionTable[4]);
 }
 
 void TForm1::RadioButton6Click(TObject*) {
-    DisableInputs();
-    Edit10->setEnabled(true);
-    SetActiveControl(Edit10);
+    Select(DistributionTable[5]);
+}
+
+const DistributionControls* TForm1::SelectedDistribution() const {
+    for (const DistributionControls& row : DistributionTable)
+        if ((this->*row.button)->isChecked())
+            return &row;
+    return nullptr;
+}
+
+QRect TForm1::StripRect() const {
+    const int top = Panel1->geometry().bottom() + 1;
+    return QRect(0, top, width(), StatusBar1->geometry().top() - top);
 }
 
 void TForm1::Label1Click(TObject*) {
@@ -231,133 +224,40 @@ void TForm1::Button1Click(TObject*) {
         MessageDlg(QStringLiteral("Indtast grænseværdi"), mtError, mbOK, 0);
         return;
     }
-    Calculation calc;
-    calc.Threshold = StrToFloat(Edit5->text());
-    calc.TwoSided = true;
-    calc.Aborted = false;
+    core::Input input;
+    input.threshold = StrToFloat(Edit5->text());
     // A click can reach the form before the window system has activated it once.
     if (!Plot)
         FormActivate(this);
-
-    if (RadioButton1->isChecked())
-        NormalBranch(calc);
-    else if (RadioButton2->isChecked())
-        StudentBranch(calc);
-    else if (RadioButton3->isChecked())
-        ChiSquareBranch(calc);
-    else if (RadioButton4->isChecked())
-        FisherBranch(calc);
-    else if (RadioButton5->isChecked())
-        BinomialBranch(calc);
-    else if (RadioButton6->isChecked())
-        PoissonBranch(calc);
-
-    if (calc.Aborted)
+    const DistributionControls* row = SelectedDistribution();
+    if (row == nullptr)
         return;
-    if (calc.TwoSided) {
-        core::FpuStep([&] {
-            const double smaller = calc.PLower >= calc.PUpper ? calc.PUpper : calc.PLower;
-            calc.PMiddle = 2 * smaller;
-        });
+
+    // Every parameter is read before anything is computed, cleared or drawn.
+    const core::Distribution& distribution = row->distribution;
+    for (int i = 0; i < distribution.parameterCount; ++i) {
+        const QString text = (this->*row->fields[i])->text();
+        input.parameters[i] =
+            distribution.parameters[i].integer ? StrToInt(text) : StrToFloat(text);
     }
-    Report(calc);
+    input.correlation = distribution.correlation && CheckBox1->isChecked();
+    if (!core::ThresholdAccepted(distribution, input)) {
+        MessageDlg(QStringLiteral("Illegal grænseværdi"), mtError, mbOK, 0);
+        return;
+    }
+    core::Result result = core::Begin(distribution, input);
+    ClearStrip();
+    Draw(*Plot, result);
+    Report(result);
 }
 
-void TForm1::Report(const Calculation& calc) {
-    StatusBar1->SetPanelText(0, Format(" <: %7.5f", calc.PLower));
-    StatusBar1->SetPanelText(1, QString::fromUtf8(calc.TwoSided ? " 2*:" : " = :") +
-                                    Format(" %7.5f", calc.PMiddle));
-    StatusBar1->SetPanelText(2, Format(" >: %7.5f", calc.PUpper));
-    DescribeDrawing(*this, &calc);
+void TForm1::Report(const core::Result& result) {
+    const core::Figures& f = result.figures;
+    StatusBar1->SetPanelText(0, Format(" <: %7.5f", f.lower));
+    StatusBar1->SetPanelText(1, QString::fromUtf8(f.twoSided ? " 2*:" : " = :") +
+                                    Format(" %7.5f", f.middle));
+    StatusBar1->SetPanelText(2, Format(" >: %7.5f", f.upper));
+    last_ = result;
+    DescribeDrawing(*this, &result);
     StatusBar1->Announce();
-}
-
-void TForm1::NormalBranch(Calculation& calc) {
-    const double mean = StrToFloat(Edit6->text());
-    const double sd = StrToFloat(Edit7->text());
-    double xmin = 0, xmax = 0, ymax = 0;
-    core::FpuStep([&] {
-        calc.PLower = NORMALP(calc.Threshold, mean, sd);
-        calc.PUpper = 1 - calc.PLower;
-        SETNORMAL(mean, sd);
-        xmin = mean - 3 * sd;
-        xmax = mean + 3 * sd;
-        ymax = 2.5 / sd;
-    });
-    ClearStrip();
-    DrawDensity(*Plot, {xmin, ymax, xmin, xmax, NORMALDENS, xmin < 0 && xmax > 0, 0.1, 0.5},
-                calc.Threshold);
-}
-
-void TForm1::StudentBranch(Calculation& calc) {
-    const int df = StrToInt(Edit1->text());
-    if (CheckBox1->isChecked()) {
-        const double r = calc.Threshold;
-        if (r <= -1 || r >= 1) {
-            MessageDlg(QStringLiteral("Illegal grænseværdi"), mtError, mbOK, 0);
-            calc.Aborted = true;
-            return;
-        }
-        core::FpuStep([&] { calc.Threshold = r * std::sqrt(double(df) / (1 - r * r)); });
-    }
-    core::FpuStep([&] {
-        calc.PLower = STUDENTP(calc.Threshold, df);
-        calc.PUpper = 1 - calc.PLower;
-        SETSTUDENT(df);
-    });
-    ClearStrip();
-    DrawDensity(*Plot, {-3, 2.5, -3, 3, STUDENTDENS, true, 0.1, 0.5}, calc.Threshold);
-}
-
-void TForm1::ChiSquareBranch(Calculation& calc) {
-    const int df = StrToInt(Edit2->text());
-    core::FpuStep([&] {
-        calc.PLower = calc.Threshold < 0 ? 0 : CHISQP(calc.Threshold, df);
-        calc.PUpper = 1 - calc.PLower;
-        SETCHISQ(df);
-    });
-    ClearStrip();
-    DensityPicture picture{};
-    core::FpuStep([&] {
-        const double s = 3 * std::sqrt(2 * double(df));
-        double a = df - s;
-        if (a < 0.01)
-            a = 0.01;
-        const double b = df + s;
-        double h = 0.5;
-        if (df > 2)
-            h = 1.05 * CHISQDENS(df);
-        picture = {a - 0.05, 12 * h, a, b, CHISQDENS, a < 0.05, 2.2 * h, 3 * h};
-    });
-    DrawDensity(*Plot, picture, calc.Threshold);
-}
-
-void TForm1::FisherBranch(Calculation& calc) {
-    const int df1 = StrToInt(Edit3->text());
-    const int df2 = StrToInt(Edit4->text());
-    core::FpuStep([&] {
-        calc.PLower = calc.Threshold < 0 ? 0 : FISHERP(calc.Threshold, df1, df2);
-        calc.PUpper = 1 - calc.PLower;
-        SETFISHER(df1, df2);
-    });
-    ClearStrip();
-    const double x0 = df1 <= 1 ? 0.05 : 0;
-    DrawDensity(*Plot, {-0.05, 4, x0, 3, FISHERDENS, true, 1, 1.2}, calc.Threshold);
-}
-
-void TForm1::BinomialBranch(Calculation& calc) {
-    calc.TwoSided = false;
-    const int n = StrToInt(Edit8->text());
-    const double p = StrToFloat(Edit9->text());
-    const int k = Trunc(calc.Threshold);
-    ClearStrip();
-    BinomialBars(*Plot, n, p, k, calc);
-}
-
-void TForm1::PoissonBranch(Calculation& calc) {
-    calc.TwoSided = false;
-    const int k = Trunc(calc.Threshold);
-    const double mu = StrToFloat(Edit10->text());
-    ClearStrip();
-    PoissonBars(*Plot, mu, k, calc);
 }

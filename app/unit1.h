@@ -1,57 +1,27 @@
 // The main window: the choice of distribution, its parameter fields, the threshold, OK and
-// Exit, and the status bar that carries the report. Drawing is left to PlotCanvas, arithmetic
-// to the Density unit and the discrete bars.
+// Exit, and the status bar that carries the report. Arithmetic is left to the calculation core,
+// drawing to PlotCanvas; the controls are those of the stored layout (unit1.ui).
 #pragma once
 
-#include "calculation.h"
+#include "core/calculation.h"
+#include "ui_unit1.h"
 #include "vcl/forms.h"
 
-#include <memory>
+#include <QRect>
 
-class QCheckBox;
-class QFrame;
-class QGroupBox;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
+#include <memory>
+#include <optional>
+
 class PlotCanvas;
-namespace Ui {
-class Form1;
-}
+struct DistributionControls;
 namespace vcl {
 class TAccessibleArea;
-class TLabel;
-class TStatusBar;
-} // namespace vcl
+}
 
-class TForm1 : public vcl::TForm {
+class TForm1 : public vcl::TForm, public Ui::Form1 {
 public:
     explicit TForm1(QWidget* owner);
     ~TForm1() override;
-
-    QGroupBox* RadioGroup1;
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
-    QLineEdit* Edit1;
-    QRadioButton* RadioButton3;
-    QLineEdit* Edit2;
-    QRadioButton* RadioButton4;
-    QLineEdit* Edit3;
-    QLineEdit* Edit4;
-    QFrame* Panel1;
-    vcl::TLabel* Label1;
-    QLineEdit* Edit5;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    vcl::TStatusBar* StatusBar1;
-    QLineEdit* Edit6;
-    QLineEdit* Edit7;
-    QRadioButton* RadioButton5;
-    QLineEdit* Edit8;
-    QLineEdit* Edit9;
-    QRadioButton* RadioButton6;
-    QLineEdit* Edit10;
-    QCheckBox* CheckBox1;
 
     void Button2Click(vcl::TObject* Sender);
     void Button1Click(vcl::TObject* Sender);
@@ -67,23 +37,25 @@ public:
 
     void DisableInputs();
 
+    // The row of the selected distribution (the first checked button), or nullptr.
+    const DistributionControls* SelectedDistribution() const;
+    // The calculation the status bar reports, if any has been reported.
+    const std::optional<core::Result>& LastCalculation() const { return last_; }
+    // The strip between the controls and the status bar, where the drawing shows.
+    QRect StripRect() const;
+
     // Made at the first activation, destroyed when the form closes.
     std::unique_ptr<PlotCanvas> Plot;
     // What a screen reader finds over the drawing strip; a child widget, owned by the form.
     vcl::TAccessibleArea* Drawing = nullptr;
 
 private:
+    void Select(const DistributionControls& row);
     void ClearStrip();
-    void NormalBranch(Calculation& calc);
-    void StudentBranch(Calculation& calc);
-    void ChiSquareBranch(Calculation& calc);
-    void FisherBranch(Calculation& calc);
-    void BinomialBranch(Calculation& calc);
-    void PoissonBranch(Calculation& calc);
-    void Report(const Calculation& calc);
+    void Report(const core::Result& result);
     void KeepOnlySelectedRadioInTabChain();
 
-    std::unique_ptr<Ui::Form1> ui_;
+    std::optional<core::Result> last_;
 };
 
 extern TForm1* Form1;

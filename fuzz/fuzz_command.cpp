@@ -14,6 +14,7 @@
 // or one of the numeric unit's own fatal messages. Every outcome but a report leaves the panels
 // as they were, rejected input leaves the drawing too, and no floating-point flag is left set
 // between commands.
+#include "app/distributions.h"
 #include "app/unit1.h"
 #include "check.h"
 #include "stats/density.h"
@@ -95,30 +96,20 @@ struct Field {
     Kind kind;
 };
 
-// The parameter edits of each distribution, in the order the branch reads them.
+// The parameter edits of each distribution, in the order the command reads them.
 std::vector<Field> ParameterFields(int distribution) {
-    TForm1& f = *g_form;
-    switch (distribution) {
-    case 0:
-        return {{f.Edit6, Kind::Real}, {f.Edit7, Kind::Real}};
-    case 1:
-        return {{f.Edit1, Kind::Integer}};
-    case 2:
-        return {{f.Edit2, Kind::Integer}};
-    case 3:
-        return {{f.Edit3, Kind::Integer}, {f.Edit4, Kind::Integer}};
-    case 4:
-        return {{f.Edit8, Kind::Integer}, {f.Edit9, Kind::Real}};
-    default:
-        return {{f.Edit10, Kind::Real}};
-    }
+    const DistributionControls& row = DistributionTable[static_cast<size_t>(distribution)];
+    std::vector<Field> fields;
+    for (int i = 0; i < row.distribution.parameterCount; ++i)
+        fields.push_back({g_form->*row.fields[static_cast<size_t>(i)],
+                          row.distribution.parameters[static_cast<size_t>(i)].integer
+                              ? Kind::Integer
+                              : Kind::Real});
+    return fields;
 }
 
 QRadioButton* RadioButton(int distribution) {
-    TForm1& f = *g_form;
-    QRadioButton* const buttons[] = {f.RadioButton1, f.RadioButton2, f.RadioButton3,
-                                     f.RadioButton4, f.RadioButton5, f.RadioButton6};
-    return buttons[distribution];
+    return g_form->*DistributionTable[static_cast<size_t>(distribution)].button;
 }
 
 struct Expectation {
@@ -220,12 +211,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QList<QByteArray> lines = input.split('\n');
     const QByteArray options = lines.value(0);
     const int distribution =
-        options.isEmpty() ? 0 : (static_cast<unsigned char>(options[0]) + 5) % 6;
+        options.isEmpty() ? 0
+                          : (static_cast<unsigned char>(options[0]) + core::DistributionCount - 1) %
+                                core::DistributionCount;
     const bool correlation = options.contains('c');
     const QChar separator = options.contains(',') ? QLatin1Char(',') : QLatin1Char('.');
     const bool latin1 = options.contains('L');
 
     TForm1& form = *g_form;
+    const DistributionControls& row = DistributionTable[static_cast<size_t>(distribution)];
     vcl::SetDecimalSeparator(separator);
     RadioButton(distribution)->setChecked(true);
     form.CheckBox1->setChecked(correlation);
@@ -234,10 +228,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<QLineEdit*> order{form.Edit5};
     for (const Field& p : parameters)
         order.push_back(p.edit);
-    for (QLineEdit* e : {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit6, form.Edit7,
-                         form.Edit8, form.Edit9, form.Edit10}) {
-        if (std::find(order.begin(), order.end(), e) == order.end())
-            order.push_back(e);
+    for (int d = 0; d < core::DistributionCount; ++d) {
+        for (const Field& f : ParameterFields(d))
+            if (std::find(order.begin(), order.end(), f.edit) == order.end())
+                order.push_back(f.edit);
     }
     for (std::size_t i = 0; i < order.size(); ++i) {
         const QByteArray text = lines.value(static_cast<int>(i) + 1);
@@ -249,8 +243,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reads.insert(reads.end(), parameters.begin(), parameters.end());
     const Expectation expected = Expect(reads);
     const bool expectIllegal = !emptyThreshold && !expected.conversionError &&
-                               !expected.conversionOverflow && distribution == 1 && correlation &&
-                               std::fabs(expected.threshold) >= 1;
+                               !expected.conversionOverflow && row.distribution.correlation &&
+                               correlation && std::fabs(expected.threshold) >= 1;
 
     const QStringList before = Panels();
     // Shares the pixels until the command draws; compared only where nothing may be drawn.
@@ -300,7 +294,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(g_dialogs->seen.empty(), context);
         switch (outcome) {
         case Outcome::Report:
-            CheckReport(after, distribution >= 4, separator);
+            CheckReport(after, row.distribution.shape == core::Shape::Bars, separator);
             break;
         case Outcome::Conversion:
             Fail("a conversion error after every conversion succeeded", context);
@@ -311,8 +305,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CHECK(after == before, context);
             break;
         case Outcome::Fatal:
-            // Only the continuous branches reach the numeric unit's iterations.
-            CHECK(distribution < 4, context);
+            // Only the curves reach the numeric unit's iterations.
+            CHECK(row.distribution.shape == core::Shape::Curve, context);
             CHECK(after == before, context);
             break;
         }

@@ -104,9 +104,8 @@ void TForm::paintEvent(QPaintEvent* e) {
     }
     if (region.isEmpty() || canvas_.Image().isNull())
         return;
-    // One rectangle at a time rather than through a clip region: the raster engine's
-    // non-rectangular clipping is not to be relied on everywhere (it never returns under some
-    // emulated processors). Each rectangle maps onto the same device pixels of the image.
+    // One rectangle at a time, each mapped onto the same device pixels of the image at any
+    // ratio: as simple as a clip region and it leaves the painter's clip alone.
     const QImage& image = canvas_.Image();
     const qreal ratio = image.devicePixelRatio();
     QPainter painter(this);

@@ -42,7 +42,7 @@ TEST_F(AccessibilityTest, TheStripIsAnImageOverTheStripOutOfTheFocusChain) {
 }
 
 TEST_F(AccessibilityTest, TheDrawingShowsThroughTheImage) {
-    Run({form->RadioButton1, {{form->Edit6, "0"}, {form->Edit7, "1"}}, false, "1.96"});
+    Run({"normal", {"0", "1"}, false, "1.96"});
     const QRect strip(0, 288, 367, 118);
     const QImage shown = form->grab(strip).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage drawn = form->Canvas()->Image().copy(strip).convertToFormat(QImage::Format_RGB32);
@@ -58,29 +58,27 @@ TEST_F(AccessibilityTest, TheDrawingIsNamedAfterDistributionParametersAndThresho
     const char* curve = "Tæthedskurven; grænseværdien er markeret med en rød streg";
     const char* bars = "Sandsynlighederne som søjler; søjlen ved grænseværdien er rød";
     const Case cases[] = {
-        {{form->RadioButton1, {{form->Edit6, "0"}, {form->Edit7, "1"}}, false, "1.96"},
+        {{"normal", {"0", "1"}, false, "1.96"},
          "Normalfordeling, middelværdi 0, spredning 1, grænseværdi 1.96",
          curve},
-        {{form->RadioButton1, {{form->Edit6, " -2.5"}, {form->Edit7, "1e-1"}}, false, "+3"},
+        {{"normal", {" -2.5", "1e-1"}, false, "+3"},
          "Normalfordeling, middelværdi -2.5, spredning 0.1, grænseværdi 3",
          curve},
-        {{form->RadioButton2, {{form->Edit1, "10"}}, false, "2.228"},
-         "t-fordeling, 10 frihedsgrader, grænseværdi 2.228",
-         curve},
+        {{"t", {"10"}, false, "2.228"}, "t-fordeling, 10 frihedsgrader, grænseværdi 2.228", curve},
         // r = 0.5 with 10 degrees of freedom is t = 0.5 * sqrt(10 / 0.75) = 1.825741...
-        {{form->RadioButton2, {{form->Edit1, "10"}}, true, "0.5"},
+        {{"t", {"10"}, true, "0.5"},
          "t-fordeling, 10 frihedsgrader, grænseværdi 1.82574 (korrelationskoefficient 0.5)",
          curve},
-        {{form->RadioButton3, {{form->Edit2, "3"}}, false, "7.815"},
+        {{"chi-square", {"3"}, false, "7.815"},
          "Chi-i-anden-fordeling, 3 frihedsgrader, grænseværdi 7.815",
          curve},
-        {{form->RadioButton4, {{form->Edit3, "3"}, {form->Edit4, "20"}}, false, "3.1"},
+        {{"F", {"3", "20"}, false, "3.1"},
          "F-fordeling, 3 og 20 frihedsgrader, grænseværdi 3.1",
          curve},
-        {{form->RadioButton5, {{form->Edit8, "10"}, {form->Edit9, "0.5"}}, false, "3.7"},
+        {{"binomial", {"10", "0.5"}, false, "3.7"},
          "Binomialfordeling, n 10, p 0.5, grænseværdi 3",
          bars},
-        {{form->RadioButton6, {{form->Edit10, "2.5"}}, false, "4"},
+        {{"Poisson", {"2.5"}, false, "4"},
          "Poissonfordeling, middelværdi 2.5, grænseværdi 4",
          bars},
     };
@@ -94,7 +92,7 @@ TEST_F(AccessibilityTest, TheDrawingIsNamedAfterDistributionParametersAndThresho
 
 TEST_F(AccessibilityTest, NumbersAreReadWithTheUsersDecimalSeparator) {
     vcl::SetDecimalSeparator(',');
-    Run({form->RadioButton1, {{form->Edit6, "0,5"}, {form->Edit7, "1"}}, false, "1,96"});
+    Run({"normal", {"0,5", "1"}, false, "1,96"});
     EXPECT_EQ(Panel(0), " <: 0,92785");
     EXPECT_EQ(DrawingText(), "Normalfordeling, middelværdi 0,5, spredning 1, grænseværdi 1,96");
 }
@@ -103,14 +101,14 @@ TEST_F(AccessibilityTest, NumbersAreReadWithTheUsersDecimalSeparator) {
 // sends no accessibility events.
 TEST_F(AccessibilityTest, EachReportIsAnnouncedAndAFailedCommandLeavesTheDrawingsName) {
     EXPECT_EQ(Notice(), "");
-    Run({form->RadioButton1, {{form->Edit6, "0"}, {form->Edit7, "1"}}, false, "1.96"});
+    Run({"normal", {"0", "1"}, false, "1.96"});
     EXPECT_EQ(Notice(), "<: 0.97500; 2*: 0.05000; >: 0.02500");
-    Run({form->RadioButton5, {{form->Edit8, "10"}, {form->Edit9, "0.5"}}, false, "5"});
+    Run({"binomial", {"10", "0.5"}, false, "5"});
     EXPECT_EQ(Notice(), "<: 0.37695; = : 0.24609; >: 0.37695");
 
     const QString drawn = DrawingText();
     DialogRecorder dialogs;
-    Run({form->RadioButton2, {{form->Edit1, "10"}}, true, "1.5"});
+    Run({"t", {"10"}, true, "1.5"});
     Type(form->Edit5, "");
     Enter();
     ASSERT_EQ(dialogs.seen.size(), size_t(2));

@@ -13,7 +13,7 @@ namespace {
 class ContinuousTest : public WindowTest {
 protected:
     void Normal(const QString& mean, const QString& sd, const QString& x) {
-        Run({form->RadioButton1, {{form->Edit6, mean}, {form->Edit7, sd}}, false, x});
+        Run({"normal", {mean, sd}, false, x});
     }
     // Pixel column and row of a world point under the current window.
     int Px(double x) const { return form->Plot->PixelX(x); }
@@ -38,46 +38,40 @@ TEST_F(ContinuousTest, ReportsTheTailsAndTwiceTheSmallerTail) {
     };
     const Case cases[] = {
         {"normal 1.96",
-         {form->RadioButton1, {{form->Edit6, "0"}, {form->Edit7, "1"}}, false, "1.96"},
+         {"normal", {"0", "1"}, false, "1.96"},
          {" <: 0.97500", " 2*: 0.05000", " >: 0.02500"}},
         {"normal mean 10 sd 2",
-         {form->RadioButton1, {{form->Edit6, "10"}, {form->Edit7, "2"}}, false, "13"},
+         {"normal", {"10", "2"}, false, "13"},
          {" <: 0.93319", " 2*: 0.13361", " >: 0.06681"}},
         {"normal at its mean",
-         {form->RadioButton1, {{form->Edit6, "4"}, {form->Edit7, "3"}}, false, "4"},
+         {"normal", {"4", "3"}, false, "4"},
          {" <: 0.50000", " 2*: 1.00000", " >: 0.50000"}},
-        {"t df 10",
-         {form->RadioButton2, {{form->Edit1, "10"}}, false, "2"},
-         {" <: 0.96331", " 2*: 0.07339", " >: 0.03669"}},
+        {"t df 10", {"t", {"10"}, false, "2"}, {" <: 0.96331", " 2*: 0.07339", " >: 0.03669"}},
         {"t from r = 0.5, df 10",
-         {form->RadioButton2, {{form->Edit1, "10"}}, true, "0.5"},
+         {"t", {"10"}, true, "0.5"},
          {" <: 0.95107", " 2*: 0.09785", " >: 0.04893"}},
         {"t from r = 0.999",
-         {form->RadioButton2, {{form->Edit1, "10"}}, true, "0.999"},
+         {"t", {"10"}, true, "0.999"},
          {" <: 1.00000", " 2*: 0.00000", " >: 0.00000"}},
         {"t from r = -0.999",
-         {form->RadioButton2, {{form->Edit1, "10"}}, true, "-0.999"},
+         {"t", {"10"}, true, "-0.999"},
          {" <: 0.00000", " 2*: 0.00000", " >: 1.00000"}},
         {"chi-square df 1",
-         {form->RadioButton3, {{form->Edit2, "1"}}, false, "3.84"},
+         {"chi-square", {"1"}, false, "3.84"},
          {" <: 0.94996", " 2*: 0.10009", " >: 0.05004"}},
         {"chi-square df 18",
-         {form->RadioButton3, {{form->Edit2, "18"}}, false, "20"},
+         {"chi-square", {"18"}, false, "20"},
          {" <: 0.66718", " 2*: 0.66564", " >: 0.33282"}},
         {"chi-square below 0",
-         {form->RadioButton3, {{form->Edit2, "4"}}, false, "-2"},
+         {"chi-square", {"4"}, false, "-2"},
          {" <: 0.00000", " 2*: 0.00000", " >: 1.00000"}},
         {"chi-square at 0",
-         {form->RadioButton3, {{form->Edit2, "4"}}, false, "0"},
+         {"chi-square", {"4"}, false, "0"},
          {" <: 0.00000", " 2*: 0.00000", " >: 1.00000"}},
-        {"F 2, 10",
-         {form->RadioButton4, {{form->Edit3, "2"}, {form->Edit4, "10"}}, false, "3"},
-         {" <: 0.90463", " 2*: 0.19073", " >: 0.09537"}},
-        {"F 1, 5",
-         {form->RadioButton4, {{form->Edit3, "1"}, {form->Edit4, "5"}}, false, "1.5"},
-         {" <: 0.72478", " 2*: 0.55044", " >: 0.27522"}},
+        {"F 2, 10", {"F", {"2", "10"}, false, "3"}, {" <: 0.90463", " 2*: 0.19073", " >: 0.09537"}},
+        {"F 1, 5", {"F", {"1", "5"}, false, "1.5"}, {" <: 0.72478", " 2*: 0.55044", " >: 0.27522"}},
         {"F below 0",
-         {form->RadioButton4, {{form->Edit3, "3"}, {form->Edit4, "7"}}, false, "-0.5"},
+         {"F", {"3", "7"}, false, "-0.5"},
          {" <: 0.00000", " 2*: 0.00000", " >: 1.00000"}},
     };
     for (const Case& c : cases) {
@@ -100,44 +94,19 @@ TEST_F(ContinuousTest, EachBranchSetsItsWorldWindow) {
     const double h50 =
         1.05 * std::pow(50.0, 24) * std::exp(-25.0) / (std::pow(2, 25) * std::tgamma(25));
     const Case cases[] = {
-        {"normal",
-         {form->RadioButton1, {{form->Edit6, "0"}, {form->Edit7, "1"}}, false, "1"},
-         -3,
-         0,
-         3,
-         2.5},
-        {"normal 10, 2",
-         {form->RadioButton1, {{form->Edit6, "10"}, {form->Edit7, "2"}}, false, "1"},
-         4,
-         0,
-         16,
-         1.25},
-        {"t", {form->RadioButton2, {{form->Edit1, "4"}}, false, "1"}, -3, 0, 3, 2.5},
-        {"chi-square df 1",
-         {form->RadioButton3, {{form->Edit2, "1"}}, false, "1"},
-         -0.04,
-         0,
-         1 + 3 * std::sqrt(2.0),
-         6},
-        {"chi-square df 2", {form->RadioButton3, {{form->Edit2, "2"}}, false, "1"}, -0.04, 0, 8, 6},
+        {"normal", {"normal", {"0", "1"}, false, "1"}, -3, 0, 3, 2.5},
+        {"normal 10, 2", {"normal", {"10", "2"}, false, "1"}, 4, 0, 16, 1.25},
+        {"t", {"t", {"4"}, false, "1"}, -3, 0, 3, 2.5},
+        {"chi-square df 1", {"chi-square", {"1"}, false, "1"}, -0.04, 0, 1 + 3 * std::sqrt(2.0), 6},
+        {"chi-square df 2", {"chi-square", {"2"}, false, "1"}, -0.04, 0, 8, 6},
         {"chi-square df 3",
-         {form->RadioButton3, {{form->Edit2, "3"}}, false, "1"},
+         {"chi-square", {"3"}, false, "1"},
          -0.04,
          0,
          3 + 3 * std::sqrt(6.0),
          12 * h3},
-        {"chi-square df 50",
-         {form->RadioButton3, {{form->Edit2, "50"}}, false, "1"},
-         50 - 30 - 0.05,
-         0,
-         80,
-         12 * h50},
-        {"F",
-         {form->RadioButton4, {{form->Edit3, "5"}, {form->Edit4, "9"}}, false, "1"},
-         -0.05,
-         0,
-         3,
-         4},
+        {"chi-square df 50", {"chi-square", {"50"}, false, "1"}, 50 - 30 - 0.05, 0, 80, 12 * h50},
+        {"F", {"F", {"5", "9"}, false, "1"}, -0.05, 0, 3, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,14 +139,14 @@ TEST_F(ContinuousTest, NormalCurveLineAtZeroAndRedMarker) {
 
 TEST_F(ContinuousTest, LineAtZeroWhereTheWindowReachesLeftOfIt) {
     // Chi-square df 18: the curve starts at 0.01, the window at -0.04, the line is 2.2 h high.
-    Run({form->RadioButton3, {{form->Edit2, "18"}}, false, "25"});
+    Run({"chi-square", {"18"}, false, "25"});
     const double h = form->Plot->GetYMax() / 12;
     EXPECT_EQ(Pixel(Px(0), Py(1.5 * h)), QColor(Qt::black));
     EXPECT_EQ(Pixel(Px(25), Py(2.5 * h)), QColor(Qt::red));
     EXPECT_EQ(Pixel(Px(25), Py(3 * h) - 3), Face());
 
     // F: the line at 0 is 1 high and the marker 1.2.
-    Run({form->RadioButton4, {{form->Edit3, "4"}, {form->Edit4, "12"}}, false, "2"});
+    Run({"F", {"4", "12"}, false, "2"});
     EXPECT_EQ(Pixel(Px(0), Py(0.9)), QColor(Qt::black));
     EXPECT_EQ(Pixel(Px(0), Py(1) - 3), Face());
     EXPECT_EQ(Pixel(Px(2), Py(1.1)), QColor(Qt::red));
@@ -195,7 +164,7 @@ TEST_F(ContinuousTest, CorrelationCoefficientOutsideTheOpenIntervalIsRefused) {
     for (const char* r : {"1", "-1", "2.5"}) {
         SCOPED_TRACE(r);
         DialogRecorder dialogs;
-        Run({form->RadioButton2, {{form->Edit1, "10"}}, true, r});
+        Run({"t", {"10"}, true, r});
         ASSERT_EQ(dialogs.seen.size(), size_t(1));
         EXPECT_EQ(dialogs.seen[0].text, "Illegal grænseværdi");
         EXPECT_EQ(dialogs.seen[0].caption, "Error");
@@ -206,13 +175,13 @@ TEST_F(ContinuousTest, CorrelationCoefficientOutsideTheOpenIntervalIsRefused) {
     }
     // The degrees of freedom are read first: malformed text is reported instead.
     DialogRecorder dialogs;
-    Run({form->RadioButton2, {{form->Edit1, "ti"}}, true, "2.5"});
+    Run({"t", {"ti"}, true, "2.5"});
     ASSERT_EQ(dialogs.seen.size(), size_t(1));
     EXPECT_EQ(dialogs.seen[0].text, "'ti' is not a valid integer value.");
 }
 
 TEST_F(ContinuousTest, CorrelationInputMovesTheMarkerToTheTValue) {
-    Run({form->RadioButton2, {{form->Edit1, "10"}}, true, "0.5"});
+    Run({"t", {"10"}, true, "0.5"});
     const double t = 0.5 * std::sqrt(10 / 0.75);
     EXPECT_EQ(Pixel(Px(t), Py(0.45)), QColor(Qt::red));
     EXPECT_NE(Pixel(Px(0.5), Py(0.45)), QColor(Qt::red));
@@ -222,9 +191,9 @@ TEST_F(ContinuousTest, CheckBoxCountsOnlyForStudentT) {
     Select(form->RadioButton2);
     form->CheckBox1->setChecked(true);
     // Normal with a threshold that would be refused as a coefficient.
-    Run({form->RadioButton1, {{form->Edit6, "0"}, {form->Edit7, "1"}}, true, "0.5"});
+    Run({"normal", {"0", "1"}, true, "0.5"});
     EXPECT_EQ(Panels(), QStringList({" <: 0.69146", " 2*: 0.61708", " >: 0.30854"}));
-    Run({form->RadioButton3, {{form->Edit2, "2"}}, true, "3"});
+    Run({"chi-square", {"2"}, true, "3"});
     EXPECT_EQ(Panel(0), " <: 0.77687");
     // Hidden after Label1 was clicked, the tick still counts for t.
     Select(form->RadioButton2);
@@ -245,12 +214,9 @@ TEST_F(ContinuousTest, MalformedParameterLeavesDrawingAndReport) {
         QString message;
     };
     const Case cases[] = {
-        {{form->RadioButton1, {{form->Edit6, "0"}, {form->Edit7, "en"}}, false, "1"},
-         "'en' is not a valid floating point value."},
-        {{form->RadioButton3, {{form->Edit2, "2.5"}}, false, "1"},
-         "'2.5' is not a valid integer value."},
-        {{form->RadioButton4, {{form->Edit3, "3"}, {form->Edit4, ""}}, false, "1"},
-         "'' is not a valid integer value."},
+        {{"normal", {"0", "en"}, false, "1"}, "'en' is not a valid floating point value."},
+        {{"chi-square", {"2.5"}, false, "1"}, "'2.5' is not a valid integer value."},
+        {{"F", {"3", ""}, false, "1"}, "'' is not a valid integer value."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -270,7 +236,7 @@ TEST_F(ContinuousTest, FloatingPointFaultsEndTheCommandWhereTheyHappen) {
     {
         // Before the strip is cleared: the t density's constant from df 343, sd = 0.
         DialogRecorder dialogs;
-        Run({form->RadioButton2, {{form->Edit1, "343"}}, false, "1"});
+        Run({"t", {"343"}, false, "1"});
         Normal("0", "0", "1");
         ASSERT_EQ(dialogs.seen.size(), size_t(2));
         EXPECT_EQ(dialogs.seen[0].text, "Floating point overflow.");
@@ -281,14 +247,14 @@ TEST_F(ContinuousTest, FloatingPointFaultsEndTheCommandWhereTheyHappen) {
     {
         // After it: the chi-square window's density at x = df overflows from df 258.
         DialogRecorder dialogs;
-        Run({form->RadioButton3, {{form->Edit2, "258"}}, false, "250"});
+        Run({"chi-square", {"258"}, false, "250"});
         ASSERT_EQ(dialogs.seen.size(), size_t(1));
         EXPECT_EQ(dialogs.seen[0].text, "Floating point overflow.");
         EXPECT_EQ(Panels(), report);
         EXPECT_TRUE(StripIsEmpty());
     }
     // The program goes on.
-    Run({form->RadioButton2, {{form->Edit1, "342"}}, false, "0"});
+    Run({"t", {"342"}, false, "0"});
     EXPECT_EQ(Panels(), QStringList({" <: 0.50000", " 2*: 1.00000", " >: 0.50000"}));
 }
 
@@ -300,7 +266,7 @@ TEST_F(ContinuousTest, FatalNumericConditionShowsItsMessageAndEndsTheProcess) {
             std::fprintf(stderr, "box [%s] %s\n", qPrintable(box.windowTitle()),
                          qPrintable(box.text()));
         });
-        Run({form->RadioButton3, {{form->Edit2, "1000"}}, false, "1000"});
+        Run({"chi-square", {"1000"}, false, "1000"});
     };
     EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
                 std::string("box \\[Error\\] ") + GserLimitMessage);

@@ -1,4 +1,5 @@
-#include "app/discrete.h"
+#include "app/drawing.h"
+#include "core/calculation.h"
 #include "core/fpu.h"
 #include "plot/plotcanvas.h"
 #include "vcl/forms.h"
@@ -23,8 +24,6 @@
 #include <fenv.h>
 
 namespace {
-
-constexpr double kUnset = -7; // a figure no branch writes
 
 enum class Dist { Binomial, Poisson };
 
@@ -64,19 +63,19 @@ protected:
 
     vcl::TCanvas& canvas() { return *form->Canvas(); }
 
-    // Clears the strip, as the command does, and runs the branch with k = trunc(threshold).
-    Calculation Run(const Parameters& c) {
+    // Clears the strip, as the command does, and runs the calculation with its drawing.
+    core::Figures Run(const Parameters& c) {
         canvas().FillRect(form->ClientRect());
-        Calculation calc;
-        calc.Threshold = c.threshold;
-        calc.TwoSided = false;
-        calc.PLower = calc.PMiddle = calc.PUpper = kUnset;
-        const int k = vcl::Trunc(c.threshold);
+        core::Input in;
+        in.threshold = c.threshold;
         if (c.dist == Dist::Binomial)
-            BinomialBars(*plot, c.n, c.p, k, calc);
+            in.parameters = {static_cast<double>(c.n), c.p};
         else
-            PoissonBars(*plot, c.p, k, calc);
-        return calc;
+            in.parameters = {c.p, 0};
+        core::Result result = core::Begin(
+            core::DistributionNamed(c.dist == Dist::Binomial ? "binomial" : "Poisson"), in);
+        Draw(*plot, result);
+        return result.figures;
     }
 
     bool IsBackground(int x, int y) { return canvas().PixelAt(x, y).rgb() == background; }
@@ -146,11 +145,11 @@ TEST_F(DiscreteTest, FiguresAndWorldWindow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Describe(c.in));
-        const Calculation calc = Run(c.in);
-        EXPECT_NEAR(calc.PLower, c.lower, 1e-12);
-        EXPECT_NEAR(calc.PMiddle, c.middle, 1e-12);
-        EXPECT_NEAR(calc.PUpper, c.upper, 1e-12);
-        EXPECT_FALSE(calc.TwoSided);
+        const core::Figures calc = Run(c.in);
+        EXPECT_NEAR(calc.lower, c.lower, 1e-12);
+        EXPECT_NEAR(calc.middle, c.middle, 1e-12);
+        EXPECT_NEAR(calc.upper, c.upper, 1e-12);
+        EXPECT_FALSE(calc.twoSided);
         EXPECT_EQ(plot->GetXMin(), -0.05);
         EXPECT_EQ(plot->GetYMin(), 0);
         EXPECT_DOUBLE_EQ(plot->GetXMax(), c.xmax);
@@ -161,7 +160,7 @@ TEST_F(DiscreteTest, FiguresAndWorldWindow) {
         EXPECT_EQ(ImageIsBlank(), k < 0 || (c.in.dist == Dist::Binomial && k > c.in.n));
     }
     // All terms are exact for p = 1/2: nothing is left above the last value.
-    EXPECT_EQ(Run({Dist::Binomial, 10, 0.5, 10}).PUpper, 0);
+    EXPECT_EQ(Run({Dist::Binomial, 10, 0.5, 10}).upper, 0);
 }
 
 TEST_F(DiscreteTest, BarsStandAtEachValueWithTheThresholdInRed) {
@@ -202,23 +201,14 @@ TEST_F(DiscreteTest, OverflowEndsTheCommandBeforeAnyBar) {
     };
     for (const Parameters& c : cases) {
         SCOPED_TRACE(Describe(c));
-        Calculation calc;
-        canvas().FillRect(form->ClientRect());
-        calc.PLower = calc.PMiddle = calc.PUpper = kUnset;
         try {
-            if (c.dist == Dist::Binomial)
-                BinomialBars(*plot, c.n, c.p, vcl::Trunc(c.threshold), calc);
-            else
-                PoissonBars(*plot, c.p, vcl::Trunc(c.threshold), calc);
+            Run(c);
             ADD_FAILURE() << "no error";
         } catch (const vcl::EOverflow& e) {
             EXPECT_STREQ(e.what(), "Floating point overflow");
         }
         EXPECT_EQ(fegetexcept(), 0);
         EXPECT_TRUE(ImageIsBlank());
-        EXPECT_EQ(calc.PLower, kUnset);
-        EXPECT_EQ(calc.PMiddle, kUnset);
-        EXPECT_EQ(calc.PUpper, kUnset);
     }
 }
 
@@ -247,7 +237,7 @@ TEST_F(DiscreteTest, FiguresMatchTheDistributionFarFromZero) {
         for (int k : c.thresholds) {
             const Parameters in{c.dist, c.n, c.p, static_cast<double>(k)};
             SCOPED_TRACE(Describe(in));
-            const Calculation calc = Run(in);
+            const core::Figures calc = Run(in);
             double lower = 0, middle = 0, upper = 0;
             if (c.dist == Dist::Binomial) {
                 const boost::math::binomial d(c.n, c.p);
@@ -260,9 +250,9 @@ TEST_F(DiscreteTest, FiguresMatchTheDistributionFarFromZero) {
                 middle = boost::math::pdf(d, k);
                 upper = boost::math::cdf(boost::math::complement(d, k));
             }
-            EXPECT_NEAR(calc.PLower, lower, 1e-6);
-            EXPECT_NEAR(calc.PMiddle, middle, 1e-6);
-            EXPECT_NEAR(calc.PUpper, upper, 1e-6);
+            EXPECT_NEAR(calc.lower, lower, 1e-6);
+            EXPECT_NEAR(calc.middle, middle, 1e-6);
+            EXPECT_NEAR(calc.upper, upper, 1e-6);
         }
     }
 }
@@ -282,11 +272,11 @@ TEST_F(DiscreteTest, BarsFarFromZeroAreDrawn) {
 }
 
 TEST_F(DiscreteTest, CertainSuccessGivesNotANumber) {
-    Calculation calc = Run({Dist::Binomial, 10, 1, 5});
-    EXPECT_TRUE(std::isnan(calc.PLower));
-    EXPECT_TRUE(std::isnan(calc.PMiddle));
-    EXPECT_TRUE(std::isnan(calc.PUpper));
-    EXPECT_EQ(vcl::Format(" %7.5f", calc.PMiddle), QStringLiteral("     NAN"));
+    core::Figures calc = Run({Dist::Binomial, 10, 1, 5});
+    EXPECT_TRUE(std::isnan(calc.lower));
+    EXPECT_TRUE(std::isnan(calc.middle));
+    EXPECT_TRUE(std::isnan(calc.upper));
+    EXPECT_EQ(vcl::Format(" %7.5f", calc.middle), QStringLiteral("     NAN"));
     // P(0) = 0 is no bar; every later bar is a not-a-number, drawn the full height.
     EXPECT_TRUE(IsBackground(plot->PixelX(0), 300));
     for (int i = 1; i <= 10; ++i)
@@ -295,14 +285,14 @@ TEST_F(DiscreteTest, CertainSuccessGivesNotANumber) {
             << i;
 
     calc = Run({Dist::Binomial, 10, 1, 0});
-    EXPECT_EQ(calc.PLower, 0);
-    EXPECT_EQ(calc.PMiddle, 0);
-    EXPECT_EQ(calc.PUpper, 1);
+    EXPECT_EQ(calc.lower, 0);
+    EXPECT_EQ(calc.middle, 0);
+    EXPECT_EQ(calc.upper, 1);
 
     calc = Run({Dist::Binomial, INT_MAX, 1, INT_MAX});
-    EXPECT_TRUE(std::isnan(calc.PLower));
-    EXPECT_TRUE(std::isnan(calc.PMiddle));
-    EXPECT_TRUE(std::isnan(calc.PUpper));
+    EXPECT_TRUE(std::isnan(calc.lower));
+    EXPECT_TRUE(std::isnan(calc.middle));
+    EXPECT_TRUE(std::isnan(calc.upper));
     EXPECT_EQ(canvas().PixelAt(plot->PixelX(INT_MAX), 200), QColor(Qt::red));
     EXPECT_EQ(canvas().PixelAt(100, 200), QColor(Qt::black));
     EXPECT_EQ(canvas().Pen.Color, vcl::clBlack);
@@ -351,32 +341,32 @@ double PolynomialTerm(int n, double p, int i) {
 // Parameters outside the distributions go into the formulas as they are: they give figures
 // that are no probabilities or one of the class library's errors, and always end.
 TEST_F(DiscreteTest, HostileParametersEnd) {
-    Calculation calc = Run({Dist::Binomial, -5, 0.5, 0});
-    EXPECT_EQ(calc.PLower, 1);
-    EXPECT_EQ(calc.PUpper, 0);
+    core::Figures calc = Run({Dist::Binomial, -5, 0.5, 0});
+    EXPECT_EQ(calc.lower, 1);
+    EXPECT_EQ(calc.upper, 0);
     EXPECT_EQ(plot->GetXMax(), -4.95);
     EXPECT_DOUBLE_EQ(plot->GetYMax(), 3.8 * 32);
     EXPECT_TRUE(ImageIsBlank());
     calc = Run({Dist::Binomial, -5, 0.5, -1});
-    EXPECT_EQ(calc.PLower, 0);
-    EXPECT_EQ(calc.PUpper, 1);
+    EXPECT_EQ(calc.lower, 0);
+    EXPECT_EQ(calc.upper, 1);
 
     calc = Run({Dist::Binomial, 10, -0.5, 3});
     const double lower =
         PolynomialTerm(10, -0.5, 0) + PolynomialTerm(10, -0.5, 1) + PolynomialTerm(10, -0.5, 2);
-    EXPECT_NEAR(calc.PLower, lower, 1e-12 * std::fabs(lower));
-    EXPECT_NEAR(calc.PMiddle, PolynomialTerm(10, -0.5, 3), 1e-9);
-    EXPECT_NEAR(calc.PUpper, (1 - lower) - PolynomialTerm(10, -0.5, 3), 1e-9);
+    EXPECT_NEAR(calc.lower, lower, 1e-12 * std::fabs(lower));
+    EXPECT_NEAR(calc.middle, PolynomialTerm(10, -0.5, 3), 1e-9);
+    EXPECT_NEAR(calc.upper, (1 - lower) - PolynomialTerm(10, -0.5, 3), 1e-9);
     EXPECT_DOUBLE_EQ(plot->GetYMax(), 3.8 * -32 * std::pow(1.5, 15));
 
     calc = Run({Dist::Poisson, 0, -3, 0});
-    EXPECT_EQ(calc.PLower, 0);
-    EXPECT_DOUBLE_EQ(calc.PMiddle, std::exp(3.0));
-    EXPECT_DOUBLE_EQ(calc.PUpper, 1 - std::exp(3.0));
+    EXPECT_EQ(calc.lower, 0);
+    EXPECT_DOUBLE_EQ(calc.middle, std::exp(3.0));
+    EXPECT_DOUBLE_EQ(calc.upper, 1 - std::exp(3.0));
     EXPECT_EQ(plot->GetXMax(), 0.05); // no square root: one bar, at 0
     calc = Run({Dist::Poisson, 0, -3, 2});
-    EXPECT_DOUBLE_EQ(calc.PLower, std::exp(3.0));
-    EXPECT_EQ(calc.PMiddle, 0);
+    EXPECT_DOUBLE_EQ(calc.lower, std::exp(3.0));
+    EXPECT_EQ(calc.middle, 0);
 
     // m > n makes the coefficient, and with it the window's height, 0.
     for (const Parameters& c : {Parameters{Dist::Binomial, 10, 2, 3},

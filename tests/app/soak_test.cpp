@@ -54,38 +54,31 @@ constexpr long AllowedGrowth = 4L << 20;
 
 struct Case {
     const char* name;
-    QRadioButton* TForm1::*radio;
-    std::vector<std::pair<QLineEdit * TForm1::*, const char*>> parameters;
+    const char* distribution;
+    std::vector<const char*> parameters; // in the order of the distribution's fields
     const char* threshold;
     bool correlation = false;
 };
 
 // Neighbours in this list give different reports, so a report that was not written shows.
 const std::vector<Case>& Cases() {
-    using F = TForm1;
     static const std::vector<Case> cases = {
-        {"normal 0 1 at 1.96", &F::RadioButton1, {{&F::Edit6, "0"}, {&F::Edit7, "1"}}, "1.96"},
-        {"t df 10 at 2.228", &F::RadioButton2, {{&F::Edit1, "10"}}, "2.228"},
-        {"chi-square df 5 at 11.07", &F::RadioButton3, {{&F::Edit2, "5"}}, "11.07"},
-        {"F 3, 20 at 3.1", &F::RadioButton4, {{&F::Edit3, "3"}, {&F::Edit4, "20"}}, "3.1"},
-        {"binomial 20 0.3 at 6", &F::RadioButton5, {{&F::Edit8, "20"}, {&F::Edit9, "0.3"}}, "6"},
-        {"Poisson 4 at 3", &F::RadioButton6, {{&F::Edit10, "4"}}, "3"},
-        {"normal 10 2 at 7.5", &F::RadioButton1, {{&F::Edit6, "10"}, {&F::Edit7, "2"}}, "7.5"},
-        {"t df 10, r 0.5", &F::RadioButton2, {{&F::Edit1, "10"}}, "0.5", true},
-        {"chi-square df 18 at 30", &F::RadioButton3, {{&F::Edit2, "18"}}, "30"},
-        {"F 1, 12 at 0.5", &F::RadioButton4, {{&F::Edit3, "1"}, {&F::Edit4, "12"}}, "0.5"},
-        {"binomial 100 0.5 at 45",
-         &F::RadioButton5,
-         {{&F::Edit8, "100"}, {&F::Edit9, "0.5"}},
-         "45"},
-        {"Poisson 25 at 30", &F::RadioButton6, {{&F::Edit10, "25"}}, "30"},
-        {"normal 0 1 at -0.5", &F::RadioButton1, {{&F::Edit6, "0"}, {&F::Edit7, "1"}}, "-0.5"},
-        {"t df 3 at -1", &F::RadioButton2, {{&F::Edit1, "3"}}, "-1"},
-        {"binomial 10 0.95 at 10",
-         &F::RadioButton5,
-         {{&F::Edit8, "10"}, {&F::Edit9, "0.95"}},
-         "10"},
-        {"Poisson 2 at 20", &F::RadioButton6, {{&F::Edit10, "2"}}, "20"},
+        {"normal 0 1 at 1.96", "normal", {"0", "1"}, "1.96"},
+        {"t df 10 at 2.228", "t", {"10"}, "2.228"},
+        {"chi-square df 5 at 11.07", "chi-square", {"5"}, "11.07"},
+        {"F 3, 20 at 3.1", "F", {"3", "20"}, "3.1"},
+        {"binomial 20 0.3 at 6", "binomial", {"20", "0.3"}, "6"},
+        {"Poisson 4 at 3", "Poisson", {"4"}, "3"},
+        {"normal 10 2 at 7.5", "normal", {"10", "2"}, "7.5"},
+        {"t df 10, r 0.5", "t", {"10"}, "0.5", true},
+        {"chi-square df 18 at 30", "chi-square", {"18"}, "30"},
+        {"F 1, 12 at 0.5", "F", {"1", "12"}, "0.5"},
+        {"binomial 100 0.5 at 45", "binomial", {"100", "0.5"}, "45"},
+        {"Poisson 25 at 30", "Poisson", {"25"}, "30"},
+        {"normal 0 1 at -0.5", "normal", {"0", "1"}, "-0.5"},
+        {"t df 3 at -1", "t", {"3"}, "-1"},
+        {"binomial 10 0.95 at 10", "binomial", {"10", "0.95"}, "10"},
+        {"Poisson 2 at 20", "Poisson", {"2"}, "20"},
     };
     return cases;
 }
@@ -118,10 +111,11 @@ long MemoryInUse() {
 class SoakTest : public WindowTest {
 protected:
     void Enter(const Case& c) {
-        (form.get()->*c.radio)->setChecked(true);
+        Button(c.distribution)->setChecked(true);
         form->CheckBox1->setChecked(c.correlation);
-        for (const auto& [edit, text] : c.parameters)
-            (form.get()->*edit)->setText(QString::fromLatin1(text));
+        for (size_t i = 0; i < c.parameters.size(); ++i)
+            Field(c.distribution, static_cast<int>(i))
+                ->setText(QString::fromLatin1(c.parameters[i]));
         form->Edit5->setText(QString::fromLatin1(c.threshold));
     }
 };

@@ -1,6 +1,7 @@
 // A shown, activated main window and the helpers to drive it as a user does.
 #pragma once
 
+#include "app/distributions.h"
 #include "app/fatalbox.h"
 #include "app/unit1.h"
 #include "plot/plotcanvas.h"
@@ -77,29 +78,35 @@ protected:
     QStringList Panels() const { return {Panel(0), Panel(1), Panel(2)}; }
     QColor Pixel(int x, int y) const { return form->Canvas()->PixelAt(x, y); }
 
-    // One calculation as a user types it: the distribution, its parameters, the check box, the
-    // threshold, Enter.
+    // The window's row of the distribution with this key ("normal", "t", ..., "Poisson").
+    const DistributionControls& Row(const char* key) const {
+        const core::Distribution& d = core::DistributionNamed(key);
+        return DistributionTable[static_cast<size_t>(&d - core::Distributions.data())];
+    }
+    QRadioButton* Button(const char* key) const { return form.get()->*Row(key).button; }
+    QLineEdit* Field(const char* key, int i) const {
+        return form.get()->*Row(key).fields[static_cast<size_t>(i)];
+    }
+
+    // One calculation as a user types it: the distribution, its parameters in the order of
+    // their fields, the check box, the threshold, Enter.
     struct Input {
-        QRadioButton* button;
-        std::vector<std::pair<QLineEdit*, QString>> parameters;
+        const char* distribution;
+        std::vector<QString> parameters;
         bool correlation;
         QString threshold;
     };
     void Run(const Input& in) {
-        Select(in.button);
-        for (const auto& [edit, text] : in.parameters)
-            Type(edit, text);
+        Select(Button(in.distribution));
+        for (size_t i = 0; i < in.parameters.size(); ++i)
+            Type(Field(in.distribution, static_cast<int>(i)), in.parameters[i]);
         form->CheckBox1->setChecked(in.correlation);
         Type(form->Edit5, in.threshold);
         Enter();
     }
 
     void RunBinomial(const QString& n, const QString& p, const QString& threshold) {
-        Select(form->RadioButton5);
-        Type(form->Edit8, n);
-        Type(form->Edit9, p);
-        Type(form->Edit5, threshold);
-        Enter();
+        Run({"binomial", {n, p}, false, threshold});
     }
 
     std::unique_ptr<TForm1> form;
