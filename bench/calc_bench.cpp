@@ -2,6 +2,7 @@
 // distribution's radio button selected, the edits filled in, Button1Click run, its drawing
 // going into the form's canvas. Each case is timed alone and with the repaint that follows it
 // on screen. Headless: QT_QPA_PLATFORM=offscreen unless the environment says otherwise.
+#include "app/distributions.h"
 #include "app/unit1.h"
 #include "plot/plotcanvas.h"
 #include "summary.h"
@@ -22,52 +23,46 @@ namespace {
 
 using namespace bench;
 
-struct Field {
-    QLineEdit* TForm1::*edit;
-    const char* text;
-};
-
 struct Case {
     const char* name;
-    bool heavy; // the heaviest valid parameters, against the frame budget
-    QRadioButton* TForm1::*radio;
-    std::vector<Field> fields;
+    bool heavy;                      // the heaviest valid parameters, against the frame budget
+    const char* distribution;        // the key of its row in the distribution table
+    std::vector<const char*> fields; // the parameters in the order of their fields
     const char* threshold;
     const char* parameters; // as shown in the summary
 };
 
 const std::vector<Case>& Cases() {
-    using F = TForm1;
-    // clang-format off
     static const std::vector<Case> cases = {
         // What a student types.
-        {"normal", false, &F::RadioButton1, {{&F::Edit6, "0"}, {&F::Edit7, "1"}}, "1.96",
-         "mean 0, sd 1, x 1.96"},
-        {"t", false, &F::RadioButton2, {{&F::Edit1, "10"}}, "2.228", "df 10, x 2.228"},
-        {"chisq", false, &F::RadioButton3, {{&F::Edit2, "5"}}, "11.07", "df 5, x 11.07"},
-        {"F", false, &F::RadioButton4, {{&F::Edit3, "3"}, {&F::Edit4, "20"}}, "3.1",
-         "df 3, 20, x 3.1"},
-        {"binomial", false, &F::RadioButton5, {{&F::Edit8, "20"}, {&F::Edit9, "0.3"}}, "6",
-         "n 20, p 0.3, x 6"},
-        {"poisson", false, &F::RadioButton6, {{&F::Edit10, "4"}}, "3", "mu 4, x 3"},
+        {"normal", false, "normal", {"0", "1"}, "1.96", "mean 0, sd 1, x 1.96"},
+        {"t", false, "t", {"10"}, "2.228", "df 10, x 2.228"},
+        {"chisq", false, "chi-square", {"5"}, "11.07", "df 5, x 11.07"},
+        {"F", false, "F", {"3", "20"}, "3.1", "df 3, 20, x 3.1"},
+        {"binomial", false, "binomial", {"20", "0.3"}, "6", "n 20, p 0.3, x 6"},
+        {"poisson", false, "Poisson", {"4"}, "3", "mu 4, x 3"},
         // The heaviest that complete: n at the top of the int range, and the largest n, mean
         // or degrees of freedom below the one where a factor overflows.
-        {"binomial_1029", true, &F::RadioButton5, {{&F::Edit8, "1029"}, {&F::Edit9, "0.5"}},
-         "500", "n 1029, p 0.5, x 500"},
-        {"binomial_maxn_p1e-9", true, &F::RadioButton5,
-         {{&F::Edit8, "2147483647"}, {&F::Edit9, "1e-9"}}, "2", "n 2147483647, p 1e-9, x 2"},
-        {"binomial_maxn_p0.999999999", true, &F::RadioButton5,
-         {{&F::Edit8, "2147483647"}, {&F::Edit9, "0.999999999"}}, "2147483645",
+        {"binomial_1029", true, "binomial", {"1029", "0.5"}, "500", "n 1029, p 0.5, x 500"},
+        {"binomial_maxn_p1e-9",
+         true,
+         "binomial",
+         {"2147483647", "1e-9"},
+         "2",
+         "n 2147483647, p 1e-9, x 2"},
+        {"binomial_maxn_p0.999999999",
+         true,
+         "binomial",
+         {"2147483647", "0.999999999"},
+         "2147483645",
          "n 2147483647, p 0.999999999, x 2147483645"},
-        {"poisson_713", true, &F::RadioButton6, {{&F::Edit10, "713"}}, "700", "mu 713, x 700"},
-        {"t_342", true, &F::RadioButton2, {{&F::Edit1, "342"}}, "2", "df 342, x 2"},
+        {"poisson_713", true, "Poisson", {"713"}, "700", "mu 713, x 700"},
+        {"t_342", true, "t", {"342"}, "2", "df 342, x 2"},
         // The curve runs to df + 3 sqrt(2 df), where the density's power factor overflows from
         // df = 249 on, sooner than at x = df (from 258): 248 is the heaviest that completes.
-        {"chisq_248", true, &F::RadioButton3, {{&F::Edit2, "248"}}, "250", "df 248, x 250"},
-        {"F_150_150", true, &F::RadioButton4, {{&F::Edit3, "150"}, {&F::Edit4, "150"}}, "1.2",
-         "df 150, 150, x 1.2"},
+        {"chisq_248", true, "chi-square", {"248"}, "250", "df 248, x 250"},
+        {"F_150_150", true, "F", {"150", "150"}, "1.2", "df 150, 150, x 1.2"},
     };
-    // clang-format on
     return cases;
 }
 
@@ -75,9 +70,12 @@ const std::vector<Case>& Cases() {
 support::DialogRecorder* g_dialogs = nullptr;
 
 void Prepare(TForm1& form, const Case& c) {
-    (form.*c.radio)->setChecked(true);
-    for (const Field& f : c.fields)
-        (form.*f.edit)->setText(QString::fromUtf8(f.text));
+    const core::Distribution& d = core::DistributionNamed(c.distribution);
+    const DistributionControls& row =
+        DistributionTable[static_cast<size_t>(&d - core::Distributions.data())];
+    (form.*row.button)->setChecked(true);
+    for (size_t i = 0; i < c.fields.size(); ++i)
+        (form.*row.fields[i])->setText(QString::fromUtf8(c.fields[i]));
     form.Edit5->setText(QString::fromUtf8(c.threshold));
     form.StatusBar1->SetPanelText(0, QString());
 }

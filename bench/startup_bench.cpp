@@ -3,12 +3,13 @@
 // Run without arguments it is the launcher: it starts itself again as the measured process
 // (--child) a number of times and prints the medians. The clock starts in the launcher just
 // before fork, so the figure covers fork, exec, the dynamic loading of Qt and the static
-// initialisers as well as the program's own start-up. The child runs the program's own entry,
-// app/main.cpp compiled into this executable under another name, unchanged. A function Qt
+// initialisers as well as the program's own start-up. The child runs the program as its own
+// entry does, through RunProgram (app/program.h). A function Qt
 // calls when the application object is made installs an event filter; it sees the form's
 // first paint event and starts a zero timer, which fires once that paint pass has painted
 // the form and its controls, takes the figures and ends the event loop, so that the entry
 // returns.
+#include "app/program.h"
 #include "app/unit1.h"
 
 #include <QCoreApplication>
@@ -27,9 +28,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-// app/main.cpp's main, renamed when compiled into this executable.
-int SandsynlighedMain(int argc, char** argv);
 
 namespace {
 
@@ -122,7 +120,7 @@ int Child(int argc, char** argv, long long launched) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // The program's own argv[0]; the launcher's arguments are not its business.
     argc = 1;
-    const int status = SandsynlighedMain(argc, argv);
+    const int status = RunProgram(argc, argv);
     if (status != 0 || g_marks.painted == 0) {
         std::fprintf(stderr, "bench_startup: the window was never painted (exit status %d)\n",
                      status);

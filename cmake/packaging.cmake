@@ -6,7 +6,6 @@
 # Also installs, with every install, the two documents a copy of the program carries: the
 # licence (MIT asks that its notice go with every copy) and the changelog.
 include(GNUInstallDirs)
-include(${PROJECT_SOURCE_DIR}/desktop/appid.cmake)
 
 # Like the id, a placeholder under "example" until the project has an address of its own.
 set(SANDSYNLIGHED_MAINTAINER "sandsynlighed developers <maintainer@sandsynlighed.example>"
