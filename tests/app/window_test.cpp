@@ -167,6 +167,33 @@ TEST_F(WindowTest, SelectionEnablesExactlyTheFieldsOfTheDistribution) {
     EXPECT_EQ(form->Edit7->text(), "1");
 }
 
+// From the keyboard alone: an arrow key on the selected button selects its neighbour, and
+// what the user types next goes into that distribution's first field.
+TEST_F(WindowTest, ArrowKeysSelectAndMoveTheFocusIntoTheFirstField) {
+    const struct {
+        const char* from;
+        Qt::Key key;
+        const char* to;
+    } steps[] = {{"normal", Qt::Key_Down, "t"},
+                 {"t", Qt::Key_Down, "chi-square"},
+                 {"binomial", Qt::Key_Down, "Poisson"},
+                 {"Poisson", Qt::Key_Up, "binomial"},
+                 {"t", Qt::Key_Up, "normal"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.from) + " -> " + step.to);
+        Select(Button(step.from));
+        Reactivate();
+        Button(step.from)->setFocus();
+        QTest::keyClick(Button(step.from), step.key);
+        EXPECT_TRUE(Button(step.to)->isChecked());
+        QLineEdit* first = Field(step.to, 0);
+        EXPECT_TRUE(Eventually([&] { return QApplication::focusWidget() == first; }));
+        first->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "12");
+        EXPECT_EQ(first->text(), "12");
+    }
+}
+
 TEST_F(WindowTest, CheckBoxKeepsItsTickWhileHidden) {
     Select(form->RadioButton2);
     QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {},
