@@ -35,8 +35,7 @@ double IntSum(int a, int b) {
     return static_cast<double>(static_cast<std::int64_t>(a) + static_cast<std::int64_t>(b));
 }
 
-} // namespace
-
+// What the SET routines store for the density curves.
 double NormMean = 0;
 double NormSd = 0;
 int StudentDf = 0;
@@ -45,7 +44,9 @@ int ChiDf = 0;
 double ChiConst = 0;
 int FisherDf1 = 0;
 int FisherDf2 = 0;
-double FisherConst = 0;
+double FisherConst = 0; // includes the factor df1/df2
+
+} // namespace
 
 FatalErrorReporter SetFatalErrorReporter(FatalErrorReporter reporter) {
     const FatalErrorReporter previous = Reporter;

@@ -59,18 +59,9 @@ double STUDENTP(double t, int df);
 // P(F < x) for F with df1 numerator and df2 denominator degrees of freedom.
 double FISHERP(double x, int df1, int df2);
 
-// Density curves. A SET routine stores its distribution's parameters and normalising constant;
-// the matching evaluate routine, of the plain double(double) shape the plotter takes, reads them.
-extern double NormMean;
-extern double NormSd;
-extern int StudentDf;
-extern double StudentConst;
-extern int ChiDf;
-extern double ChiConst;
-extern int FisherDf1;
-extern int FisherDf2;
-extern double FisherConst; // includes the factor df1/df2
-
+// Density curves. A SET routine stores its distribution's parameters and normalising constant
+// in the unit's own variables; the matching evaluate routine, of the plain double(double) shape
+// the plotter takes, reads them.
 void SETNORMAL(double mean, double sd);
 double NORMALDENS(double x);
 void SETSTUDENT(int df);

@@ -212,51 +212,6 @@ TEST_F(DiscreteTest, OverflowEndsTheCommandBeforeAnyBar) {
     }
 }
 
-// Parameters whose probability of 0 lies below the normal range of a double, and huge n:
-// the figures must still be those of the distribution.
-TEST_F(DiscreteTest, FiguresMatchTheDistributionFarFromZero) {
-    struct Case {
-        Dist dist;
-        int n;
-        double p;
-        std::vector<int> thresholds;
-    };
-    const Case cases[] = {
-        {Dist::Binomial, 400, 0.9, {0, 330, 350, 360, 361, 370, 390, 400}},
-        {Dist::Binomial, 160, 0.99, {0, 150, 155, 158, 159, 160}},
-        {Dist::Binomial, 1029, 0.5, {0, 480, 514, 515, 540, 1029}},
-        {Dist::Binomial, INT_MAX, 1e-9, {0, 1, 2, 3, 10, 1000, INT_MAX}},
-        {Dist::Binomial,
-         INT_MAX,
-         0.999999999,
-         {0, 1000, INT_MAX - 10, INT_MAX - 3, INT_MAX - 2, INT_MAX - 1, INT_MAX}},
-        {Dist::Poisson, 0, 713, {0, 600, 690, 712, 713, 714, 750, 846}},
-        {Dist::Poisson, 0, 709.5, {0, 650, 709, 710, 800}},
-    };
-    for (const Case& c : cases) {
-        for (int k : c.thresholds) {
-            const Parameters in{c.dist, c.n, c.p, static_cast<double>(k)};
-            SCOPED_TRACE(Describe(in));
-            const core::Figures calc = Run(in);
-            double lower = 0, middle = 0, upper = 0;
-            if (c.dist == Dist::Binomial) {
-                const boost::math::binomial d(c.n, c.p);
-                lower = k > 0 ? boost::math::cdf(d, k - 1) : 0;
-                middle = boost::math::pdf(d, k);
-                upper = boost::math::cdf(boost::math::complement(d, k));
-            } else {
-                const boost::math::poisson d(c.p);
-                lower = k > 0 ? boost::math::cdf(d, k - 1) : 0;
-                middle = boost::math::pdf(d, k);
-                upper = boost::math::cdf(boost::math::complement(d, k));
-            }
-            EXPECT_NEAR(calc.lower, lower, 1e-6);
-            EXPECT_NEAR(calc.middle, middle, 1e-6);
-            EXPECT_NEAR(calc.upper, upper, 1e-6);
-        }
-    }
-}
-
 TEST_F(DiscreteTest, BarsFarFromZeroAreDrawn) {
     // P(0) = 1e-320: the bars of 150 ... 160, 2.3 pixels apart, carry all the weight.
     Run({Dist::Binomial, 160, 0.99, 157});

@@ -7,6 +7,7 @@
 #include "plot/plotcanvas.h"
 #include "support/dialog_recorder.h"
 #include "support/window.h"
+#include "vcl/accessibility.h"
 #include "vcl/application.h"
 #include "vcl/label.h"
 #include "vcl/statusbar.h"

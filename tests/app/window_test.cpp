@@ -167,6 +167,36 @@ TEST_F(WindowTest, SelectionEnablesExactlyTheFieldsOfTheDistribution) {
     EXPECT_EQ(form->Edit7->text(), "1");
 }
 
+// Every row of the distribution table holds together: its button selects it, its handler
+// enables its fields (named for a screen reader as the row says), OK dispatches to its
+// calculation, and the drawing is described as its distribution.
+TEST_F(WindowTest, EachDistributionRowAgreesWithTheWindow) {
+    const std::map<std::string, std::vector<QString>> valid = {
+        {"normal", {"0", "1"}},      {"t", {"10"}},     {"chi-square", {"5"}}, {"F", {"3", "20"}},
+        {"binomial", {"10", "0.5"}}, {"Poisson", {"4"}}};
+    for (const DistributionControls& row : DistributionTable) {
+        const core::Distribution& d = row.distribution;
+        SCOPED_TRACE(d.key);
+        Run({d.key, valid.at(d.key), false, "1"});
+        EXPECT_EQ(form->SelectedDistribution(), &row);
+        ASSERT_TRUE(form->LastCalculation().has_value());
+        EXPECT_EQ(form->LastCalculation()->distribution, &d);
+        const QString description = QString::fromUtf8(d.description);
+        EXPECT_TRUE(form->Drawing->accessibleName().startsWith(
+            description.left(description.indexOf(QLatin1Char('%')))))
+            << form->Drawing->accessibleName().toStdString();
+        for (int i = 0; i < d.parameterCount; ++i) {
+            QLineEdit* field = form.get()->*row.fields[static_cast<size_t>(i)];
+            EXPECT_TRUE(field->isEnabled());
+            EXPECT_EQ(field->accessibleName(),
+                      QString::fromUtf8(d.parameters[static_cast<size_t>(i)].field));
+        }
+        (form.get()->*row.click)(nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), form.get()->*row.fields[0]);
+        EXPECT_EQ(form->CheckBox1->isVisible(), d.correlation);
+    }
+}
+
 // From the keyboard alone: an arrow key on the selected button selects its neighbour, and
 // what the user types next goes into that distribution's first field.
 TEST_F(WindowTest, ArrowKeysSelectAndMoveTheFocusIntoTheFirstField) {

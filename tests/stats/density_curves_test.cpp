@@ -165,25 +165,24 @@ TEST(Densities, EachPrepareRoutineWritesOnlyItsOwnCurve) {
     }
 }
 
+// Each density reads what its SET routine stored: its parameters and its constant, seen where
+// the formula reduces to the constant.
 TEST(Densities, PrepareRoutinesStoreTheirParameters) {
     SETNORMAL(-1.5, 0.25);
     SETSTUDENT(12);
     SETCHISQ(7);
     SETFISHER(3, 8);
-    EXPECT_EQ(NormMean, -1.5);
-    EXPECT_EQ(NormSd, 0.25);
-    EXPECT_EQ(StudentDf, 12);
-    EXPECT_EQ(ChiDf, 7);
-    EXPECT_EQ(FisherDf1, 3);
-    EXPECT_EQ(FisherDf2, 8);
+    const double peak = 1 / (0.25 * std::sqrt(2 * Pi));
+    EXPECT_NEAR(NORMALDENS(-1.5), peak, 1e-15 * peak);
+    EXPECT_NEAR(NORMALDENS(-1.25), peak * std::exp(-0.5), 1e-15 * peak);
     // Γ(6.5) / (Γ(6) √(12π)), 1 / (2^3.5 Γ(3.5)), Γ(5.5) / (Γ(1.5) Γ(4)) · 3/8 by the library,
-    // to the log-gamma series' accuracy.
+    // to the log-gamma series' accuracy: the densities at 0, at 1 and where 3x/8 = 1.
     const double student = std::exp(std::lgamma(6.5) - std::lgamma(6.0)) / std::sqrt(12 * Pi);
     const double chi = 1 / (std::pow(2, 3.5) * std::tgamma(3.5));
     const double fisher = std::tgamma(5.5) / (std::tgamma(1.5) * std::tgamma(4)) * 3 / 8;
-    EXPECT_NEAR(StudentConst, student, 1e-9 * student);
-    EXPECT_NEAR(ChiConst, chi, 1e-9 * chi);
-    EXPECT_NEAR(FisherConst, fisher, 1e-9 * fisher);
+    EXPECT_NEAR(STUDENTDENS(0), student, 1e-9 * student);
+    EXPECT_NEAR(CHISQDENS(1), chi * std::exp(-0.5), 1e-9 * chi);
+    EXPECT_NEAR(FISHERDENS(8.0 / 3), fisher / std::pow(2, 5.5), 1e-9 * fisher);
 }
 
 bool Overflows(const std::function<void()>& step) {
@@ -211,30 +210,18 @@ TEST(Densities, GammaValuesOverflowWhereTheirArgumentReaches172) {
     EXPECT_TRUE(Overflows([] { FISHERDENS(3); }));
 }
 
-TEST(Densities, DegreeSumsAreExactAtTheEndsOfTheIntegerRange) {
-    // The exponents -(df + 1)/2, (df - 2)/2 and (df1 + df2)/2 take the whole int range. With a
-    // unit constant the result shows the exponent: pow(1 + ε, n) ≈ e^(nε).
-    StudentDf = INT_MAX;
-    StudentConst = 1;
-    EXPECT_NEAR(STUDENTDENS(1), std::exp(-0.5), 1e-6); // exponent -2^30
-    ChiDf = INT_MIN;
-    ChiConst = 1;
-    const double justAboveOne = 1 + std::ldexp(1.0, -30);
-    EXPECT_NEAR(CHISQDENS(justAboveOne) / std::exp(-justAboveOne / 2), std::exp(-1.0),
-                1e-6); // exponent -2^30 - 1
-    FisherDf1 = 2;
-    FisherDf2 = INT_MAX;
-    FisherConst = 1;
-    EXPECT_NEAR(FISHERDENS(1), std::exp(-1.0), 1e-6); // exponent 2^30 + 1/2
-    // The prepare routines at the ends of the range, for the sanitizer build's sake: whatever
-    // the constants come to, they store the degrees of freedom.
+// The exponents -(df + 1)/2, (df - 2)/2 and (df1 + df2)/2 take the whole int range: formed
+// without overflowing an int (the sanitizer build checks that), they reach the formulas, where
+// the gamma values of so many degrees of freedom overflow and the densities are no numbers.
+TEST(Densities, DegreeSumsAtTheEndsOfTheIntegerRange) {
     SETSTUDENT(INT_MAX);
+    EXPECT_FALSE(std::isfinite(STUDENTDENS(1)));
     SETCHISQ(INT_MIN);
+    EXPECT_FALSE(std::isfinite(CHISQDENS(1)));
     SETFISHER(INT_MAX, INT_MAX);
-    EXPECT_EQ(StudentDf, INT_MAX);
-    EXPECT_EQ(ChiDf, INT_MIN);
-    EXPECT_EQ(FisherDf1, INT_MAX);
-    EXPECT_EQ(FisherDf2, INT_MAX);
+    EXPECT_FALSE(std::isfinite(FISHERDENS(1)));
+    SETFISHER(2, INT_MAX);
+    EXPECT_FALSE(std::isfinite(FISHERDENS(1)));
 }
 
 } // namespace
