@@ -29,7 +29,7 @@ protected:
 };
 
 // Reference figures: Boost.Math's cdf of the same distribution at the same point, rounded to
-// five decimals (boost::math::normal, students_t, chi_squared, fisher_f).
+// five decimals; tests/reference/report_figures.cpp writes them.
 TEST_F(ContinuousTest, ReportsTheTailsAndTwiceTheSmallerTail) {
     struct Case {
         const char* name;

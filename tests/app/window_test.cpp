@@ -466,8 +466,8 @@ TEST_F(WindowTest, FloatingPointFaultsEndTheCommandWithTheirMessage) {
 }
 
 TEST_F(WindowTest, HugeBinomialFinishesWithRightFigures) {
-    // Reference figures from the binomial probability function through lgamma in double
-    // precision (independent of the walk).
+    // Reference figures from the binomial probability function through lgamma (independent of
+    // the walk); tests/reference/report_figures.cpp writes them.
     RunBinomial("2147483647", "0.999999999", "2147483645");
     EXPECT_EQ(Panels(), QStringList({" <: 0.36317", " = : 0.26927", " >: 0.36756"}));
     RunBinomial("2147483647", "1e-9", "3");

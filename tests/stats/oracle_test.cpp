@@ -4,11 +4,13 @@
 // except where the exact value lies that close to a rounding boundary.
 #include "stats/density.h"
 
+#include "worst_error.h"
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 #include <gmock/gmock.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,34 +28,6 @@ constexpr double AbsoluteTolerance = 2 * EPS;
 // Share of grid points whose five-decimal rounding may differ from the exact value's.
 constexpr double RoundingDisagreementShare = 0.01;
 
-class Tally {
-public:
-    void Add(double unit, double exact, const std::string& where) {
-        ++count_;
-        const double error = std::fabs(unit - exact);
-        // A NaN is the worst of all and stays so.
-        if (!std::isnan(worst_) && !(error <= worst_)) {
-            worst_ = error;
-            worstAt_ = where;
-        }
-        if (std::lround(unit * 1e5) != std::lround(exact * 1e5))
-            ++roundingDisagreements_;
-    }
-    void Check(const char* what) const {
-        ASSERT_GT(count_, 0);
-        EXPECT_LE(worst_, AbsoluteTolerance) << what << ": worst at " << worstAt_;
-        EXPECT_LE(roundingDisagreements_, RoundingDisagreementShare * count_)
-            << what << ": " << roundingDisagreements_ << " of " << count_
-            << " points differ in the fifth decimal";
-    }
-
-private:
-    long count_ = 0;
-    long roundingDisagreements_ = 0;
-    double worst_ = 0;
-    std::string worstAt_;
-};
-
 std::string At(double x, double p, double q = NAN) {
     std::ostringstream out;
     out << "x=" << x << " p=" << p;
@@ -63,7 +37,7 @@ std::string At(double x, double p, double q = NAN) {
 }
 
 TEST(Accuracy, NormalCdf) {
-    Tally tally;
+    WorstError tally("NORMALP", WorstError::Absolute);
     for (double mean : {-3.0, 0.0, 2.5, 100.0})
         for (double sd : {0.1, 1.0, 2.0, 15.0}) {
             const bm::normal distribution(mean, sd);
@@ -72,11 +46,12 @@ TEST(Accuracy, NormalCdf) {
                 tally.Add(NORMALP(x, mean, sd), bm::cdf(distribution, x), At(x, mean, sd));
             }
         }
-    tally.Check("NORMALP");
+    tally.ExpectAtMost(AbsoluteTolerance);
+    tally.ExpectRoundingDisagreementsAtMost(RoundingDisagreementShare);
 }
 
 TEST(Accuracy, StudentCdf) {
-    Tally tally;
+    WorstError tally("STUDENTP", WorstError::Absolute);
     for (int df : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 15, 20, 25, 30, 40, 60, 120, 1000}) {
         const bm::students_t distribution(df);
         for (int i = -1000; i <= 1000; ++i) {
@@ -84,11 +59,12 @@ TEST(Accuracy, StudentCdf) {
             tally.Add(STUDENTP(t, df), bm::cdf(distribution, t), At(t, df));
         }
     }
-    tally.Check("STUDENTP");
+    tally.ExpectAtMost(AbsoluteTolerance);
+    tally.ExpectRoundingDisagreementsAtMost(RoundingDisagreementShare);
 }
 
 TEST(Accuracy, ChiSquareCdf) {
-    Tally tally;
+    WorstError tally("CHISQP", WorstError::Absolute);
     for (int df = 1; df <= 100; ++df) {
         const bm::chi_squared distribution(df);
         const double end = df + 8 * std::sqrt(2.0 * df) + 10;
@@ -97,11 +73,12 @@ TEST(Accuracy, ChiSquareCdf) {
             tally.Add(CHISQP(x, df), bm::cdf(distribution, x), At(x, df));
         }
     }
-    tally.Check("CHISQP");
+    tally.ExpectAtMost(AbsoluteTolerance);
+    tally.ExpectRoundingDisagreementsAtMost(RoundingDisagreementShare);
 }
 
 TEST(Accuracy, FisherCdf) {
-    Tally tally;
+    WorstError tally("FISHERP", WorstError::Absolute);
     for (int df1 : {1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 20, 30})
         for (int df2 : {1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 20, 25, 30, 40, 60, 120}) {
             const bm::fisher_f distribution(df1, df2);
@@ -110,7 +87,8 @@ TEST(Accuracy, FisherCdf) {
                 tally.Add(FISHERP(x, df1, df2), bm::cdf(distribution, x), At(x, df1, df2));
             }
         }
-    tally.Check("FISHERP");
+    tally.ExpectAtMost(AbsoluteTolerance);
+    tally.ExpectRoundingDisagreementsAtMost(RoundingDisagreementShare);
 }
 
 TEST(Accuracy, ChiSquareAtSixHundredNeedsNearlyAllTerms) {
