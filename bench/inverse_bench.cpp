@@ -18,7 +18,7 @@ namespace {
 using namespace bench;
 using core::Tail;
 
-constexpr double Probabilities[] = {1e-6, 0.001, 0.01, 0.025, 0.05, 0.1, 0.5, 0.95, 0.99};
+constexpr double Probabilities[] = {1e-6, 1e-5, 0.001, 0.01, 0.025, 0.05, 0.1, 0.5, 0.95, 0.99};
 constexpr double ContinuousLimitNs = 20000;
 
 struct Distribution {
@@ -41,6 +41,8 @@ std::vector<Distribution> Distributions() {
         continuous("chi-square(3)", report::ChiSquare(3)),
         continuous("chi-square(100)", report::ChiSquare(100)),
         continuous("F(3, 10)", report::Fisher(3, 10)),
+        // A hard one: near its lower quantiles the figure jumps by its convergence tolerance.
+        continuous("F(1, 300)", report::Fisher(1, 300)),
         {"binomial(100, 0.3)", false,
          [](Tail tail, double p) {
              return core::DiscreteCritical(report::BinomialWalk(100, 0.3),

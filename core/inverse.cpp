@@ -61,14 +61,16 @@ double Rising(Tail tail, double lower, double p) {
 
 // A root of g in [a, b], g(a) < 0 < g(b): false position with the Illinois halving of the side
 // that stays, and a bisection whenever two steps have not halved the bracket (the figures are
-// flat far out in the tails, where false position alone crawls). Ends at neighbouring doubles.
-template <class G> double Solve(const G& g, double a, double b, double ga, double gb) {
+// flat far out in the tails, where false position alone crawls, and jump by their convergence
+// tolerance in places, where only bisection closes in). Ends when the bracket is `relative` of
+// its ends wide, or where |g| is down to `noise`, closer than the figure's own rounding.
+template <class G>
+double Solve(const G& g, double a, double b, double ga, double gb, double noise, double relative) {
     int side = 0; // which end was replaced last: -1 a, +1 b
     double widthBefore = b - a;
     for (int step = 0; step < 400; ++step) {
         const double width = b - a;
-        if (!(width >
-              4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(a), std::fabs(b))) ||
+        if (!(width > relative * std::fmax(std::fabs(a), std::fabs(b))) ||
             !(width > std::numeric_limits<double>::min()))
             break;
         double m = a - ga * (width / (gb - ga));
@@ -82,7 +84,7 @@ template <class G> double Solve(const G& g, double a, double b, double ga, doubl
         if (!(m > a && m < b))
             break;
         const double gm = g(m);
-        if (gm == 0)
+        if (std::fabs(gm) <= noise)
             return m;
         if (std::isnan(gm))
             return std::isnan(ga) ? b : a; // not reached for a finite figure
@@ -101,6 +103,12 @@ template <class G> double Solve(const G& g, double a, double b, double ga, doubl
         }
     }
     return std::fabs(ga) <= std::fabs(gb) ? a : b;
+}
+
+// The rounding error of the figure near p: the lower figure carries it relative to itself, the
+// others are formed from 1 - lower and carry that subtraction's.
+double Noise(Tail tail, double p) {
+    return 8 * std::numeric_limits<double>::epsilon() * (tail == Tail::Lower ? p : 1);
 }
 
 } // namespace
@@ -184,27 +192,42 @@ CriticalValue ContinuousCritical(const ContinuousFigures& figures, Tail tail, do
     }
     if (std::isnan(ga) || std::isnan(gb))
         return result;
-    if (std::isnan(root))
-        root = ga == 0 ? a : gb == 0 ? b : Solve(g, a, b, ga, gb);
+    const bool bracketed = std::isnan(root);
+    if (bracketed)
+        root = ga == 0 ? a : gb == 0 ? b : Solve(g, a, b, ga, gb, Noise(tail, p), 1e-10);
     if (!std::isfinite(root))
         return result;
 
     // The fewest decimals, from the report's five on, at which one of the two neighbours of the
     // root shows p again; the nearer first.
-    for (int decimals = 5; decimals <= 340; ++decimals) {
-        const double rounded = ReadBack(FixedText(root, decimals));
-        const double unit = std::pow(10.0, -decimals);
-        const double other =
-            ReadBack(FixedText(rounded < root ? rounded + unit : rounded - unit, decimals));
-        for (double candidate : {rounded, other}) {
-            double figure = 0;
-            if (candidate >= figures.low && candidate <= figures.high && shows(candidate, figure)) {
-                result = {Outcome::Exact, candidate, decimals, figure};
-                return result;
+    const auto write = [&](double x) {
+        for (int decimals = 5; decimals <= 340; ++decimals) {
+            const double rounded = ReadBack(FixedText(x, decimals));
+            const double unit = std::pow(10.0, -decimals);
+            const double other =
+                ReadBack(FixedText(rounded < x ? rounded + unit : rounded - unit, decimals));
+            for (double candidate : {rounded, other}) {
+                double figure = 0;
+                if (candidate >= figures.low && candidate <= figures.high &&
+                    shows(candidate, figure)) {
+                    result = {Outcome::Exact, candidate, decimals, figure};
+                    return true;
+                }
             }
+            if (rounded == x)
+                break; // more decimals write the same number
         }
-        if (rounded == root)
-            break; // more decimals write the same number
+        return false;
+    };
+    if (write(root))
+        return result;
+    // A root to 1e-10 of itself is enough for any threshold the report can tell from its
+    // neighbours, except where p lies on a rounding boundary of its own five decimals: only the
+    // side of the root that rounds its way shows it, and the root to the last bit tells the side.
+    if (bracketed && ga != 0 && gb != 0) {
+        root = Solve(g, a, b, ga, gb, 0, 4 * std::numeric_limits<double>::epsilon());
+        if (write(root))
+            return result;
     }
     result.figure = Figure(tail, figures.lower(root));
     if (!std::isfinite(result.figure))
