@@ -1,12 +1,18 @@
 // The dialog behind "Find grænseværdi…", over the shown main window: reading the probability,
 // the error boxes and the field afterwards, what it remembers, the keyboard, the figures offered.
 #include "app/criticalvaluedialog.h"
+#include "vcl/sysutils.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QTimer>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -190,3 +196,25 @@ TEST_F(CriticalValueDialogTest, KeyboardAndNames) {
 }
 
 } // namespace
+
+// The critical values are chosen by the core's writing of the report's figures; the report
+// itself writes them with vcl::Format. Both must round alike, ties included.
+TEST(ReportRounding, CoreAndWindowWriteTheSameDigits) {
+    vcl::SetDecimalSeparator('.');
+    std::vector<double> values = {0.015625, -0.015625, 2.5, 0.5, 1e-300, 123456.7890625, 0.0};
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        // Five-decimal figures, a binary fraction at the tie, and scattered doubles.
+        values.push_back(static_cast<double>(state >> 44) / 100000.0);
+        values.push_back(std::ldexp(static_cast<double>(state >> 50 | 1), -6));
+        values.push_back(std::ldexp(static_cast<double>(state >> 11), -53 + int(state % 40)));
+    }
+    for (double value : values)
+        for (int decimals : {0, 5, 9}) {
+            const QString window =
+                vcl::Format(("%." + std::to_string(decimals) + "f").c_str(), value);
+            ASSERT_EQ(window.toStdString(), core::FixedText(value, decimals))
+                << value << " with " << decimals;
+        }
+}
