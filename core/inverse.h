@@ -56,9 +56,9 @@ struct ContinuousFigures {
 // 1 - lower(x), " 2*:" is twice the smaller of the two, and for it the threshold is the one above
 // the median (the usual upper critical value). Written with five decimals, the report's own, and
 // with more only where five would not give p back through the report's rounding. Unreachable
-// when no threshold in [low, high] shows p's five decimals (p beyond what the figure attains
-// within the field's range, such as a ">" figure of a correlation that cannot exceed its last
-// value below 1) or the figure is not a number there.
+// when p lies beyond what the figure attains within [low, high] and the figure at that end does
+// not show p's five decimals either (a flat figure, say; a correlation's ">" figure of 1e-12 for
+// df 1 is reached, since the last r below 1 shows 0.00000 too), or the figure is not a number.
 CriticalValue ContinuousCritical(const ContinuousFigures& figures, Tail tail, double p);
 
 // One probability bar of a discrete distribution.
