@@ -86,4 +86,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Debian 12, where fonts-liberation is still version 1; Debian 13 folds it into fonts-liberation),
 # DejaVu Sans where a glyph is missing.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation (>= 1:2) | fonts-liberation2, fonts-dejavu-core")
+# Qt's own texts (a line edit's menu, the standard buttons) in the user's language; without it
+# they are in English and the program works the same.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 include(CPack)

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Set-up, Release build and the benchmarks, headless: the distribution functions against
-# Boost.Math and R's math library, whole calculations through the main window, start-up to
-# the first painted window and the peak memory of the program.
+# Boost.Math and R's math library, critical values, whole calculations through the main window,
+# start-up to the first painted window and the peak memory of the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh bench
 dir=build-bench
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DSANDSYNLIGHED_BENCH=ON \
     -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$dir" -j "$(nproc)" --target bench_cdf bench_calc bench_startup sandsynlighed
+cmake --build "$dir" -j "$(nproc)" --target bench_cdf bench_inverse bench_calc bench_startup sandsynlighed
 
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
@@ -17,6 +17,8 @@ echo "== machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name: *//p' | head 
 echo
 echo "== distribution functions over the grid"
 "$dir/bench/bench_cdf"
+echo "== critical values"
+"$dir/bench/bench_inverse"
 echo "== whole calculations"
 "$dir/bench/bench_calc"
 echo "== start-up"

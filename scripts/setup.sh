@@ -16,8 +16,9 @@ set -euo pipefail
 # archive offers, whose package name carries that clang's version.
 declare -A purpose=(
     [build]="g++ make cmake pkg-config qt6-base-dev libgl-dev"
-    # The window asks for MS Sans Serif and is given Liberation Sans, else DejaVu Sans.
-    [run]="@build fonts-liberation2|fonts-liberation fonts-dejavu-core"
+    # The window asks for MS Sans Serif and is given Liberation Sans, else DejaVu Sans. Qt's own
+    # texts (the edit menu, standard buttons) come in the user's language from the translations.
+    [run]="@build fonts-liberation2|fonts-liberation fonts-dejavu-core qt6-translations-l10n"
     [test]="@run libgtest-dev libgmock-dev libboost-dev
             desktop-file-utils appstream libxml2-utils librsvg2-bin imagemagick"
     [bench]="@run libbenchmark-dev libboost-dev r-mathlib"
@@ -25,7 +26,8 @@ declare -A purpose=(
     [package]="@build dpkg-dev file"
     # Installing the package and seeing its window: lintian, a virtual display and xdotool.
     [package-check]="@package lintian xvfb xdotool"
-    [screenshot]="@run xvfb x11-utils xdotool imagemagick"
+    # The dark look is checked through the GTK theme's dark variant.
+    [screenshot]="@run xvfb x11-utils xdotool imagemagick qt6-gtk-platformtheme gnome-themes-extra"
     # Listening to the window through Orca: the screen reader, a speech server, the AT-SPI bus
     # and a window manager in a virtual display.
     # Cross-building for 64-bit ARM and running the tests under qemu-user: the cross compiler,

@@ -5,13 +5,17 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace vcl {
 
 TApplication* Application = nullptr;
 
 TApplication::TApplication(int& argc, char** argv)
-    : qapp_(std::make_unique<QApplication>(argc, argv)) {
+    : qapp_(std::make_unique<QApplication>(argc, argv)),
+      qtTranslator_(std::make_unique<QTranslator>()) {
     Application = this;
 }
 
@@ -20,6 +24,7 @@ TApplication::~TApplication() {
     while (!forms_.empty())
         forms_.pop_back();
     mainForm_ = nullptr;
+    qtTranslator_.reset();
     qapp_.reset();
     if (Application == this)
         Application = nullptr;
@@ -27,8 +32,19 @@ TApplication::~TApplication() {
 
 void TApplication::Initialize() {
     InitFormatSettings();
+    LoadQtTranslations(QLocale::system());
     if (Title.isEmpty())
         Title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+bool TApplication::LoadQtTranslations(const QLocale& locale) {
+    QCoreApplication::removeTranslator(qtTranslator_.get());
+    // Only Qt's own catalogue: the program's texts are written in Danish in the code and have
+    // no catalogue, so they read the same in every locale.
+    if (!qtTranslator_->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(qtTranslator_.get());
 }
 
 void TApplication::AddForm(std::unique_ptr<TForm> form) {

@@ -10,8 +10,13 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -21,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <stdexcept>
 
 using namespace vcl;
@@ -490,6 +496,46 @@ TEST(Application, InitializeTakesTheTitleFromTheExecutable) {
     Application->Title = QStringLiteral("Kept");
     Application->Initialize();
     EXPECT_EQ(Application->Title, QStringLiteral("Kept"));
+}
+
+// Qt's own texts follow the user's language; the program's stay as written. English (no
+// catalogue of its own) puts Qt's texts back.
+TEST(Application, QtTextsInTheLanguageOfTheLocale) {
+    const QString catalogue =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_da.qm");
+    if (!QFileInfo::exists(catalogue))
+        GTEST_SKIP() << "Qt's Danish texts are not installed (" << catalogue.toStdString()
+                     << "; Debian's qt6-translations-l10n)";
+    auto menuTexts = [] {
+        QLineEdit edit(QStringLiteral("tekst"));
+        std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << action->text().section(QLatin1Char('\t'), 0, 0);
+        return texts;
+    };
+    auto cancelText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text();
+    };
+
+    ASSERT_TRUE(Application->LoadQtTranslations(QLocale(QLocale::Danish, QLocale::Denmark)));
+    EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("&Fortryd"), QStringLiteral("&Omgør"),
+                                        QStringLiteral("K&lip"), QStringLiteral("&Kopiér"),
+                                        QStringLiteral("&Sæt ind"), QStringLiteral("Slet"),
+                                        QStringLiteral("Markér alt")}));
+    EXPECT_EQ(cancelText(), QStringLiteral("Annuller"));
+    {
+        support::DialogRecorder dialogs;
+        MessageDlg(QStringLiteral("Indtast grænseværdi"), mtError, mbOK, 0);
+        ASSERT_EQ(dialogs.seen.size(), 1u);
+        EXPECT_EQ(dialogs.seen.back().caption, QStringLiteral("Error"));
+    }
+
+    Application->LoadQtTranslations(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(menuTexts().first(), QStringLiteral("&Undo"));
+    EXPECT_EQ(cancelText(), QStringLiteral("Cancel"));
 }
 
 // Runs the message loop, so it comes last: the main form is activated by Run and its

@@ -1,0 +1,138 @@
+#include "criticalvaluedialog.h"
+
+#include "vcl/dialogs.h"
+#include "vcl/sysutils.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The question asked last in this run: the probability as typed, and the figure.
+struct LastQuestion {
+    QString probability;
+    core::Tail tail = core::Tail::Upper;
+};
+LastQuestion& Last() {
+    static LastQuestion last;
+    return last;
+}
+
+} // namespace
+
+CriticalValueDialog::CriticalValueDialog(QWidget* parent) : QDialog(parent) {
+    // The main window's font and colours, as its own controls have them.
+    setAttribute(Qt::WA_WindowPropagation);
+    setWindowTitle(QString::fromUtf8(CriticalValueCaption));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    ProbabilityEdit = new QLineEdit(this);
+    ProbabilityEdit->setAccessibleName(QStringLiteral("Sandsynlighed"));
+    ProbabilityEdit->setAccessibleDescription(QStringLiteral("Et tal mellem 0 og 1"));
+    auto* probabilityLabel = new QLabel(QStringLiteral("&Sandsynlighed  = "), this);
+    probabilityLabel->setBuddy(ProbabilityEdit);
+
+    // Named by the report's tags; a screen reader hears what each one is.
+    FigureGroup = new QGroupBox(QStringLiteral("&Figur i resultatet"), this);
+    LowerButton = new QRadioButton(QStringLiteral("<"), FigureGroup);
+    LowerButton->setAccessibleName(QStringLiteral("P(X < x), nedre hale"));
+    TwoSidedButton = new QRadioButton(QStringLiteral("2*"), FigureGroup);
+    TwoSidedButton->setAccessibleName(
+        QStringLiteral("2 gange den mindste hale, grænseværdien over medianen"));
+    UpperButton = new QRadioButton(QStringLiteral(">"), FigureGroup);
+    UpperButton->setAccessibleName(QStringLiteral("P(X > x), øvre hale"));
+    TwoSidedNote = new QLabel(QStringLiteral("2*: grænseværdien over medianen"), FigureGroup);
+
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(LowerButton);
+    choices->addWidget(TwoSidedButton);
+    choices->addWidget(UpperButton);
+    choices->addStretch();
+    auto* group = new QVBoxLayout(FigureGroup);
+    group->addLayout(choices);
+    group->addWidget(TwoSidedNote);
+
+    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(Buttons, &QDialogButtonBox::accepted, this, &CriticalValueDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &CriticalValueDialog::reject);
+
+    auto* field = new QFormLayout;
+    field->addRow(probabilityLabel, ProbabilityEdit);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(field);
+    layout->addWidget(FigureGroup);
+    layout->addWidget(Buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Enter is OK wherever the focus is, Escape Cancel (QDialog's own keys).
+    Buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    setTabOrder(ProbabilityEdit, LowerButton);
+    setTabOrder(LowerButton, TwoSidedButton);
+    setTabOrder(TwoSidedButton, UpperButton);
+    setTabOrder(UpperButton, Buttons);
+
+    const LastQuestion& last = Last();
+    ProbabilityEdit->setText(last.probability);
+    ProbabilityEdit->selectAll();
+    tail_ = last.tail;
+    SetDiscrete(false);
+    ProbabilityEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void CriticalValueDialog::SetDiscrete(bool discrete) {
+    TwoSidedButton->setVisible(!discrete);
+    TwoSidedNote->setVisible(!discrete);
+    const core::Tail tail = discrete && tail_ == core::Tail::TwoSided ? core::Tail::Upper : tail_;
+    (tail == core::Tail::Lower      ? LowerButton
+     : tail == core::Tail::TwoSided ? TwoSidedButton
+                                    : UpperButton)
+        ->setChecked(true);
+}
+
+core::Tail CriticalValueDialog::SelectedTail() const {
+    if (LowerButton->isChecked())
+        return core::Tail::Lower;
+    if (TwoSidedButton->isChecked() && TwoSidedButton->isVisibleTo(this))
+        return core::Tail::TwoSided;
+    return core::Tail::Upper;
+}
+
+void CriticalValueDialog::accept() {
+    const QString text = ProbabilityEdit->text();
+    if (text.isEmpty())
+        return Refuse(EnterProbabilityMessage);
+    double p = 0;
+    try {
+        p = vcl::StrToFloat(text);
+    } catch (const vcl::EConvertError&) {
+        return Refuse(IllegalProbabilityMessage); // not a number
+    } catch (const vcl::EMathError&) {
+        return Refuse(IllegalProbabilityMessage); // beyond the double range
+    }
+    if (!(p > 0 && p < 1))
+        return Refuse(IllegalProbabilityMessage);
+    probability_ = p;
+    tail_ = SelectedTail();
+    Last() = {text, tail_};
+    QDialog::accept();
+}
+
+void CriticalValueDialog::Refuse(const char* message) {
+    vcl::MessageDlg(QString::fromUtf8(message), vcl::mtError, vcl::mbOK, 0);
+    // Back to the field, its text selected, for the correction.
+    ProbabilityEdit->setFocus(Qt::OtherFocusReason);
+    ProbabilityEdit->selectAll();
+}
+
+void CriticalValueDialog::ForgetLastQuestion() {
+    Last() = LastQuestion{};
+}

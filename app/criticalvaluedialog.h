@@ -1,0 +1,59 @@
+// The question behind "Find grænseværdi…": which of the report's figures, and what probability
+// it should show. A small modal dialog over the main window; the window finds the threshold.
+#pragma once
+
+#include "core/inverse.h"
+
+#include <QDialog>
+
+class QDialogButtonBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+// The command that opens the dialog, as its menus name it, and the dialog's own texts.
+inline constexpr char FindCriticalValueCommand[] = "Find grænseværdi…";
+inline constexpr char CriticalValueCaption[] = "Find grænseværdi";
+// The messages, in error boxes like the window's own.
+inline constexpr char EnterProbabilityMessage[] = "Indtast sandsynlighed";
+inline constexpr char IllegalProbabilityMessage[] = "Illegal sandsynlighed";
+// For the window, once it has looked: the distribution cannot show the probability (see
+// core::DiscreteCritical and core::ContinuousCritical).
+inline constexpr char UnreachableProbabilityMessage[] = "Ingen grænseværdi giver den sandsynlighed";
+
+class CriticalValueDialog : public QDialog {
+public:
+    // Centred over `parent` when it runs; takes the parent window's font and colours.
+    explicit CriticalValueDialog(QWidget* parent);
+
+    // Binomial and Poisson: "2*" is not offered (a "2*" asked last is shown as ">").
+    void SetDiscrete(bool discrete);
+
+    // After OK: the figure and the probability, strictly between 0 and 1.
+    core::Tail Tail() const { return tail_; }
+    double Probability() const { return probability_; }
+
+    // OK: reads the probability with the locale's separator. An empty field, a text that is no
+    // number and a value outside (0, 1) give an error box, and the dialog stays open with the
+    // field's text selected. A valid question is kept for the next dialog of this run.
+    void accept() override;
+
+    // The dialog of the next opening starts empty, with ">" selected, as at start-up.
+    static void ForgetLastQuestion();
+
+    QLineEdit* ProbabilityEdit = nullptr;
+    QGroupBox* FigureGroup = nullptr;
+    QRadioButton* LowerButton = nullptr;
+    QRadioButton* TwoSidedButton = nullptr;
+    QRadioButton* UpperButton = nullptr;
+    QLabel* TwoSidedNote = nullptr;
+    QDialogButtonBox* Buttons = nullptr;
+
+private:
+    void Refuse(const char* message);
+    core::Tail SelectedTail() const;
+
+    core::Tail tail_ = core::Tail::Upper;
+    double probability_ = 0;
+};
