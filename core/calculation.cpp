@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace core {
@@ -26,12 +27,59 @@ void SetCurve(Result& r, double xmin, double ymax, double from, double to,
     r.curve = {density, from, to, zeroLine, lineHeight, markerHeight};
 }
 
+// The report's lower figures, shared by the calculation and the way back.
+double NormalLower(const Input& in, double x) {
+    return NORMALP(x, in.parameters[0], in.parameters[1]);
+}
+
+// The t value of a correlation coefficient c with df degrees of freedom.
+double TOfCorrelation(double c, int df) {
+    return c * std::sqrt(double(df) / (1 - c * c));
+}
+
+double ChiSquareLower(double x, int df) {
+    return x < 0 ? 0 : CHISQP(x, df);
+}
+
+double FisherLower(double x, int df1, int df2) {
+    return x < 0 ? 0 : FISHERP(x, df1, df2);
+}
+
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+
+ContinuousFigures NormalFigures(const Input& in) {
+    return {[in](double x) { return NormalLower(in, x); }, -Infinity, Infinity,
+            in.parameters[0], in.parameters[1]};
+}
+
+ContinuousFigures StudentFigures(const Input& in) {
+    const int df = static_cast<int>(in.parameters[0]);
+    if (in.correlation)
+        // A correlation coefficient lies strictly between -1 and 1.
+        return {[df](double c) { return STUDENTP(TOfCorrelation(c, df), df); },
+                std::nextafter(-1.0, 0.0), std::nextafter(1.0, 0.0), 0, 0.25};
+    return {[df](double t) { return STUDENTP(t, df); }, -Infinity, Infinity, 0, 1};
+}
+
+// Below 0 the figure is 0: no threshold there is ever the answer.
+ContinuousFigures ChiSquareFigures(const Input& in) {
+    const int df = static_cast<int>(in.parameters[0]);
+    return {[df](double x) { return ChiSquareLower(x, df); }, 0, Infinity, double(df),
+            std::sqrt(2.0 * df)};
+}
+
+ContinuousFigures FisherFigures(const Input& in) {
+    const int df1 = static_cast<int>(in.parameters[0]);
+    const int df2 = static_cast<int>(in.parameters[1]);
+    return {[df1, df2](double x) { return FisherLower(x, df1, df2); }, 0, Infinity, 1, 1};
+}
+
 void BeginNormal(Result& r) {
     const double mean = r.input.parameters[0];
     const double sd = r.input.parameters[1];
     double xmin = 0, xmax = 0, ymax = 0;
     FpuStep([&] {
-        r.figures.lower = NORMALP(r.threshold, mean, sd);
+        r.figures.lower = NormalLower(r.input, r.threshold);
         r.figures.upper = 1 - r.figures.lower;
         SETNORMAL(mean, sd);
         xmin = mean - 3 * sd;
@@ -45,7 +93,7 @@ void BeginStudent(Result& r) {
     const int df = IntParameter(r, 0);
     if (r.input.correlation) {
         const double c = r.input.threshold;
-        r.threshold = FpuValue([&] { return c * std::sqrt(double(df) / (1 - c * c)); });
+        r.threshold = FpuValue([&] { return TOfCorrelation(c, df); });
     }
     FpuStep([&] {
         r.figures.lower = STUDENTP(r.threshold, df);
@@ -58,7 +106,7 @@ void BeginStudent(Result& r) {
 void BeginChiSquare(Result& r) {
     const int df = IntParameter(r, 0);
     FpuStep([&] {
-        r.figures.lower = r.threshold < 0 ? 0 : CHISQP(r.threshold, df);
+        r.figures.lower = ChiSquareLower(r.threshold, df);
         r.figures.upper = 1 - r.figures.lower;
         SETCHISQ(df);
     });
@@ -86,7 +134,7 @@ void BeginFisher(Result& r) {
     const int df1 = IntParameter(r, 0);
     const int df2 = IntParameter(r, 1);
     FpuStep([&] {
-        r.figures.lower = r.threshold < 0 ? 0 : FISHERP(r.threshold, df1, df2);
+        r.figures.lower = FisherLower(r.threshold, df1, df2);
         r.figures.upper = 1 - r.figures.lower;
         SETFISHER(df1, df2);
     });
@@ -114,7 +162,7 @@ public:
 // gives 0 again at every later step, so the walk may stop at the first one.
 template <class Law> class Walk : public BarWalk {
 public:
-    Walk(int k, long long top, Law law) : BarWalk(k, {0, 0, 0, false}), top_(top), law_(law) {}
+    Walk(int k, long long top, Law law) : BarWalk(k, {0, 0, 0, false}, top), law_(law) {}
 
     bool Next(Bar& bar) override {
         switch (state_) {
@@ -199,7 +247,6 @@ private:
         return false;
     }
 
-    long long top_;
     Law law_;
     State state_ = State::Fresh;
     long long i_ = 0;
@@ -351,22 +398,23 @@ std::unique_ptr<BarWalk> CompletePoisson(Result& r) {
 const std::array<Distribution, DistributionCount> Distributions = {{
     {"normal", "Normalfordeling, middelværdi %1, spredning %2",
      2, {{{"Normal my", false}, {"Normal sd", false}}},
-     Shape::Curve, false, BeginNormal, NothingMore},
+     Shape::Curve, false, BeginNormal, NothingMore, NormalFigures, AboveLastBar::Nothing},
     {"t", "t-fordeling, %1 frihedsgrader",
      1, {{{"t-fordeling df", true}, {}}},
-     Shape::Curve, true, BeginStudent, NothingMore},
+     Shape::Curve, true, BeginStudent, NothingMore, StudentFigures, AboveLastBar::Nothing},
     {"chi-square", "Chi-i-anden-fordeling, %1 frihedsgrader",
      1, {{{"Chi-i-anden df", true}, {}}},
-     Shape::Curve, false, BeginChiSquare, CompleteChiSquare},
+     Shape::Curve, false, BeginChiSquare, CompleteChiSquare, ChiSquareFigures,
+     AboveLastBar::Nothing},
     {"F", "F-fordeling, %1 og %2 frihedsgrader",
      2, {{{"F-fordeling df1", true}, {"F-fordeling df2", true}}},
-     Shape::Curve, false, BeginFisher, NothingMore},
+     Shape::Curve, false, BeginFisher, NothingMore, FisherFigures, AboveLastBar::Nothing},
     {"binomial", "Binomialfordeling, n %1, p %2",
      2, {{{"Binomialfordeling n", true}, {"Binomialfordeling p", false}}},
-     Shape::Bars, false, BeginBars, CompleteBinomial},
+     Shape::Bars, false, BeginBars, CompleteBinomial, nullptr, AboveLastBar::Nothing},
     {"Poisson", "Poissonfordeling, middelværdi %1",
      1, {{{"Poisson fordeling my", false}, {}}},
-     Shape::Bars, false, BeginBars, CompletePoisson},
+     Shape::Bars, false, BeginBars, CompletePoisson, nullptr, AboveLastBar::Remainder},
 }};
 // clang-format on
 
@@ -404,6 +452,50 @@ Result Begin(const Distribution& distribution, const Input& input) {
 
 std::unique_ptr<BarWalk> Complete(Result& result) {
     return result.distribution->complete(result);
+}
+
+ContinuousFigures FiguresOf(const Distribution& distribution, const Input& input) {
+    Input in = input;
+    in.correlation = distribution.correlation && input.correlation;
+    ContinuousFigures figures = distribution.figures(in);
+    figures.lower = [lower = std::move(figures.lower)](double x) {
+        return FpuValue([&] { return lower(x); });
+    };
+    return figures;
+}
+
+BarSource BarsOf(const Distribution& distribution, const Input& input) {
+    // The probabilities of the bars do not depend on the threshold; at 0 every bar is walked.
+    Input in = input;
+    in.threshold = 0;
+    Result r = Begin(distribution, in);
+    std::shared_ptr<BarWalk> walk = Complete(r);
+    const long long top = walk->Top();
+    auto reached = std::make_shared<long long>(-1);
+    return [walk, top, reached](BarValue& value) {
+        Bar bar;
+        if (walk->Next(bar)) {
+            // A run of not-a-number bars is one such bar to the way back: no figure is a number
+            // from there on.
+            value = {bar.first, bar.prob};
+            *reached = bar.last;
+            return true;
+        }
+        // The walk stops at the first bar of probability 0; the way back wants it to end at its
+        // top, with a bar of 0 there.
+        if (*reached >= top)
+            return false;
+        value = {top, 0};
+        *reached = top;
+        return true;
+    };
+}
+
+CriticalValue FindThreshold(const Distribution& distribution, const Input& input, Tail tail,
+                            double p) {
+    if (distribution.shape == Shape::Curve)
+        return ContinuousCritical(FiguresOf(distribution, input), tail, p);
+    return DiscreteCritical(BarsOf(distribution, input), distribution.above, tail, p);
 }
 
 Result Calculate(const Distribution& distribution, const Input& input) {

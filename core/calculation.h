@@ -7,6 +7,8 @@
 // overflow throws EZeroDivide / EOverflow where it happens, and what was drawn before stays.
 #pragma once
 
+#include "inverse.h"
+
 #include <array>
 #include <memory>
 
@@ -69,11 +71,13 @@ public:
     virtual bool Next(Bar& bar) = 0;
     const Figures& Result() const { return figures_; }
     int Threshold() const { return k_; } // the bar drawn in red, if among them
+    long long Top() const { return top_; } // the last value the walk may reach; -1 for none
 
 protected:
-    BarWalk(int k, Figures figures) : figures_(figures), k_(k) {}
+    BarWalk(int k, Figures figures, long long top = -1) : figures_(figures), k_(k), top_(top) {}
     Figures figures_;
     int k_;
+    long long top_;
 };
 
 enum class Shape { Curve, Bars };
@@ -98,6 +102,10 @@ struct Distribution {
     void (*begin)(Result&);
     // After: the rest of the plan; for the bars their walk.
     std::unique_ptr<BarWalk> (*complete)(Result&);
+    // The curves' lower figure as a function of the threshold as typed, for the way back.
+    ContinuousFigures (*figures)(const Input&);
+    // What the bars' report shows above the last bar.
+    AboveLastBar above;
 };
 
 inline constexpr int DistributionCount = 6;
@@ -115,6 +123,17 @@ bool ThresholdAccepted(const Distribution& distribution, const Input& input);
 Result Begin(const Distribution& distribution, const Input& input);
 // The part after; nullptr for a curve.
 std::unique_ptr<BarWalk> Complete(Result& result);
+
+// The way back for a curve: the report's lower figure over the thresholds the field takes,
+// each evaluation a floating-point step.
+ContinuousFigures FiguresOf(const Distribution& distribution, const Input& input);
+// The way back for the bars: the report's own walk, from its lowest value to its top. The walk
+// is set up at once, so an overflow in its set-up throws here.
+BarSource BarsOf(const Distribution& distribution, const Input& input);
+// The threshold whose figure for `tail` is p, by the rules of ContinuousCritical and
+// DiscreteCritical; a fault in the distribution's arithmetic throws as in the calculation.
+CriticalValue FindThreshold(const Distribution& distribution, const Input& input, Tail tail,
+                            double p);
 
 // The whole calculation without a picture: Begin, Complete and the walk to its end.
 Result Calculate(const Distribution& distribution, const Input& input);

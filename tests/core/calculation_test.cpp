@@ -260,4 +260,60 @@ TEST(Calculate, BarFiguresMatchTheDistributionFarFromZero) {
     }
 }
 
+// The way back through the table: the textbook critical values, written as the field will
+// hold them, and the calculation at that threshold gives the asked figure back.
+TEST(FindThreshold, TextbookCriticalValuesThroughTheTable) {
+    const struct {
+        const char* key;
+        std::array<double, 2> parameters;
+        core::Tail tail;
+        double p;
+        const char* text;
+    } cases[] = {
+        {"normal", {0, 1}, core::Tail::TwoSided, 0.05, "1.95996"},
+        {"t", {10, 0}, core::Tail::Upper, 0.025, "2.22814"},
+        {"t", {10, 0}, core::Tail::TwoSided, 0.05, "2.22814"},
+        {"chi-square", {3, 0}, core::Tail::Upper, 0.05, "7.81473"},
+        {"F", {3, 10}, core::Tail::Upper, 0.05, "3.70826"},
+        {"binomial", {20, 0.5}, core::Tail::Upper, 0.05, "14"},
+        {"binomial", {20, 0.5}, core::Tail::Lower, 0.05, "6"},
+        {"Poisson", {4, 0}, core::Tail::Upper, 0.05, "8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.text);
+        Input in;
+        in.parameters = c.parameters;
+        const core::CriticalValue v =
+            core::FindThreshold(core::DistributionNamed(c.key), in, c.tail, c.p);
+        ASSERT_EQ(v.outcome, core::Outcome::Exact);
+        EXPECT_EQ(core::FixedText(v.threshold, v.decimals), c.text);
+        const Figures f = Calc(c.key, c.parameters, v.threshold);
+        const double figure = c.tail == core::Tail::Lower   ? f.lower
+                              : c.tail == core::Tail::Upper ? f.upper
+                                                            : f.middle;
+        EXPECT_EQ(figure, v.figure);
+        if (core::DistributionNamed(c.key).shape == core::Shape::Curve)
+            EXPECT_EQ(core::FixedText(figure, 5), core::FixedText(c.p, 5));
+        else
+            EXPECT_LE(figure, c.p);
+    }
+}
+
+// Parameters the calculation rejects are rejected with the same fault on the way back.
+TEST(FindThreshold, FaultsOfTheParametersAsInTheCalculation) {
+    Input in;
+    in.parameters = {0, 0};
+    EXPECT_THROW(
+        core::FindThreshold(core::DistributionNamed("normal"), in, core::Tail::Upper, 0.05),
+        core::EZeroDivide);
+    in.parameters = {720, 0};
+    EXPECT_THROW(
+        core::FindThreshold(core::DistributionNamed("Poisson"), in, core::Tail::Upper, 0.05),
+        core::EOverflow);
+    in.parameters = {1030, 0.5};
+    EXPECT_THROW(
+        core::FindThreshold(core::DistributionNamed("binomial"), in, core::Tail::Upper, 0.05),
+        core::EOverflow);
+}
+
 } // namespace
