@@ -48,8 +48,8 @@ double FisherLower(double x, int df1, int df2) {
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
 ContinuousFigures NormalFigures(const Input& in) {
-    return {[in](double x) { return NormalLower(in, x); }, -Infinity, Infinity,
-            in.parameters[0], in.parameters[1]};
+    return {[in](double x) { return NormalLower(in, x); }, -Infinity, Infinity, in.parameters[0],
+            in.parameters[1]};
 }
 
 ContinuousFigures StudentFigures(const Input& in) {

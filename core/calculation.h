@@ -70,7 +70,7 @@ public:
     // The next bar, or false when the walk is over; then Figures() holds the report's figures.
     virtual bool Next(Bar& bar) = 0;
     const Figures& Result() const { return figures_; }
-    int Threshold() const { return k_; } // the bar drawn in red, if among them
+    int Threshold() const { return k_; }   // the bar drawn in red, if among them
     long long Top() const { return top_; } // the last value the walk may reach; -1 for none
 
 protected:

@@ -444,13 +444,13 @@ TEST(DiscreteCritical, UnreachableTails) {
     EXPECT_GE(beyond.threshold, 846);
     EXPECT_LE(beyond.threshold, 847);
     EXPECT_LE(beyond.figure, floor);
-    EXPECT_EQ(core::DiscreteCritical(report::PoissonWalk(713), AboveLastBar::Remainder,
-                                     Tail::Upper, floor / 2)
+    EXPECT_EQ(core::DiscreteCritical(report::PoissonWalk(713), AboveLastBar::Remainder, Tail::Upper,
+                                     floor / 2)
                   .outcome,
               Outcome::Unreachable);
     // Every k beyond the cut-off shows the same lower figure: no largest k.
-    EXPECT_EQ(core::DiscreteCritical(report::PoissonWalk(713), AboveLastBar::Remainder,
-                                     Tail::Lower, 1 - floor / 2)
+    EXPECT_EQ(core::DiscreteCritical(report::PoissonWalk(713), AboveLastBar::Remainder, Tail::Lower,
+                                     1 - floor / 2)
                   .outcome,
               Outcome::Unreachable);
     EXPECT_EQ(core::DiscreteCritical(report::PoissonWalk(3), AboveLastBar::Remainder,
