@@ -1,5 +1,6 @@
 #include "copymenus.h"
 
+#include "criticalvaluedialog.h"
 #include "unit1.h"
 #include "vcl/statusbar.h"
 #include "vcl/sysutils.h"
@@ -15,10 +16,10 @@ namespace {
 
 // The menu is shown without blocking, so the window stays responsive and the menu goes
 // away with the next click anywhere.
-void PopUp(QWidget* owner, const QPoint& globalPos, QAction* action) {
+void PopUp(QWidget* owner, const QPoint& globalPos, std::initializer_list<QAction*> actions) {
     auto* menu = new QMenu(owner);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(action);
+    menu->addActions(actions);
     menu->popup(globalPos);
 }
 
@@ -102,18 +103,31 @@ void InstallCopyMenus(TForm1& form) {
     QAction* copyPicture =
         WindowCommand(form, QStringLiteral("Kopiér billede"), CopyPictureShortcut,
                       [&form] { QApplication::clipboard()->setImage(StripImage(form)); });
+    QAction* findThreshold =
+        WindowCommand(form, QString::fromUtf8(FindCriticalValueCommand), FindThresholdShortcut,
+                      form.Handler([&form] { form.FindThresholdClick(&form); }));
 
     form.StatusBar1->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(form.StatusBar1, &QWidget::customContextMenuRequested, &form,
-                     [&form, copyReport](const QPoint& pos) {
-                         PopUp(&form, form.StatusBar1->mapToGlobal(pos), copyReport);
-                     });
+    QObject::connect(
+        form.StatusBar1, &QWidget::customContextMenuRequested, &form,
+        [&form, copyReport, findThreshold](const QPoint& pos) {
+            PopUp(&form, form.StatusBar1->mapToGlobal(pos), {copyReport, findThreshold});
+        });
     // The form itself receives the request only where no control covers it: the strip.
     form.setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(&form, &QWidget::customContextMenuRequested, &form,
-                     [&form, copyPicture](const QPoint& pos) {
+                     [&form, copyPicture, findThreshold](const QPoint& pos) {
                          if (form.childAt(pos) != nullptr)
                              return;
-                         PopUp(&form, form.mapToGlobal(pos), copyPicture);
+                         PopUp(&form, form.mapToGlobal(pos), {copyPicture, findThreshold});
+                     });
+    form.Edit5->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(form.Edit5, &QWidget::customContextMenuRequested, &form,
+                     [&form, findThreshold](const QPoint& pos) {
+                         QMenu* menu = form.Edit5->createStandardContextMenu();
+                         menu->setAttribute(Qt::WA_DeleteOnClose);
+                         menu->addSeparator();
+                         menu->addAction(findThreshold);
+                         menu->popup(form.Edit5->mapToGlobal(pos));
                      });
 }

@@ -1,5 +1,6 @@
-// Copying: the report from the status bar, the picture from the drawing strip; by right-click
-// menus and by window-wide keyboard shortcuts.
+// The window's commands beside OK: copying the report from the status bar and the picture from
+// the drawing strip, and finding the threshold for a probability; by right-click menus and by
+// window-wide keyboard shortcuts.
 #pragma once
 
 #include <QImage>
@@ -13,9 +14,11 @@ class TForm1;
 // keep Ctrl+C for their own text.
 inline const QKeySequence CopyReportShortcut{QStringLiteral("Ctrl+Shift+C")};
 inline const QKeySequence CopyPictureShortcut{QStringLiteral("Ctrl+Shift+B")};
+inline const QKeySequence FindThresholdShortcut{QStringLiteral("Ctrl+Shift+G")};
 
 // "Kopiér resultat" on the status bar and "Kopiér billede" on the strip between the controls
-// and the status bar. Nothing else in the window changes.
+// and the status bar; "Find grænseværdi…" on both and on the threshold field, below the field's
+// own edit commands. Nothing else in the window changes.
 void InstallCopyMenus(TForm1& form);
 
 // What the two commands put on the clipboard: the report's three figures as shown, tab

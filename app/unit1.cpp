@@ -1,6 +1,7 @@
 #include "unit1.h"
 
 #include "copymenus.h"
+#include "criticalvaluedialog.h"
 #include "distributions.h"
 #include "drawing.h"
 #include "drawingdescription.h"
@@ -235,12 +236,9 @@ void TForm1::Button1Click(TObject*) {
 
     // Every parameter is read before anything is computed, cleared or drawn.
     const core::Distribution& distribution = row->distribution;
-    for (int i = 0; i < distribution.parameterCount; ++i) {
-        const QString text = (this->*row->fields[i])->text();
-        input.parameters[i] =
-            distribution.parameters[i].integer ? StrToInt(text) : StrToFloat(text);
-    }
-    input.correlation = distribution.correlation && CheckBox1->isChecked();
+    const double threshold = input.threshold;
+    input = ReadParameters(*row);
+    input.threshold = threshold;
     if (!core::ThresholdAccepted(distribution, input)) {
         MessageDlg(QStringLiteral("Illegal grænseværdi"), mtError, mbOK, 0);
         return;
@@ -249,6 +247,59 @@ void TForm1::Button1Click(TObject*) {
     ClearStrip();
     Draw(*Plot, result);
     Report(result);
+}
+
+core::Input TForm1::ReadParameters(const DistributionControls& row) const {
+    const core::Distribution& distribution = row.distribution;
+    core::Input input;
+    for (int i = 0; i < distribution.parameterCount; ++i) {
+        const QString text = (this->*row.fields[i])->text();
+        input.parameters[i] =
+            distribution.parameters[i].integer ? StrToInt(text) : StrToFloat(text);
+    }
+    input.correlation = distribution.correlation && CheckBox1->isChecked();
+    return input;
+}
+
+void TForm1::FindThresholdClick(TObject*) {
+    const DistributionControls* row = SelectedDistribution();
+    if (row == nullptr)
+        return;
+    CriticalValueDialog dialog(this);
+    dialog.SetDiscrete(row->distribution.shape == core::Shape::Bars);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    FindThreshold(dialog.Tail(), dialog.Probability());
+}
+
+void TForm1::FindThreshold(core::Tail tail, double p) {
+    const DistributionControls* row = SelectedDistribution();
+    if (row == nullptr)
+        return;
+    const core::Distribution& distribution = row->distribution;
+    core::Input input = ReadParameters(*row);
+    const core::CriticalValue found = core::FindThreshold(distribution, input, tail, p);
+    if (found.outcome == core::Outcome::Unreachable) {
+        MessageDlg(QString::fromUtf8(UnreachableProbabilityMessage), mtError, mbOK, 0);
+        return;
+    }
+    if (distribution.shape == core::Shape::Curve) {
+        // What the calculation at that threshold computes beside the figures (the density's
+        // constants, the chi-square window) may still fault: it does so here, before the field
+        // changes. The bars met theirs on the way back.
+        input.threshold = found.threshold;
+        core::Result trial = core::Begin(distribution, input);
+        core::Complete(trial);
+    }
+    const QString before = Edit5->text();
+    Edit5->setText(QString::fromStdString(core::FixedText(found.threshold, found.decimals))
+                       .replace(QLatin1Char('.'), DecimalSeparator()));
+    try {
+        Button1Click(Button1);
+    } catch (...) {
+        Edit5->setText(before);
+        throw;
+    }
 }
 
 void TForm1::Report(const core::Result& result) {

@@ -37,6 +37,13 @@ public:
 
     void DisableInputs();
 
+    // "Find grænseværdi…": asks for a figure and its probability, then FindThreshold.
+    void FindThresholdClick(vcl::TObject* Sender);
+    // Writes the threshold whose report figure for `tail` is p into Edit5 and runs OK on it, so
+    // that everything shows it as if it had been typed. Where no threshold gives p, or the
+    // parameters are rejected, a message, and the field and the report stay as they were.
+    void FindThreshold(core::Tail tail, double p);
+
     // The row of the selected distribution (the first checked button), or nullptr.
     const DistributionControls* SelectedDistribution() const;
     // The calculation the status bar reports, if any has been reported.
@@ -51,6 +58,8 @@ public:
 
 private:
     void Select(const DistributionControls& row);
+    // The row's parameters as typed (a conversion error ends the command) and the check box.
+    core::Input ReadParameters(const DistributionControls& row) const;
     void ClearStrip();
     void Report(const core::Result& result);
     void KeepOnlySelectedRadioInTabChain();

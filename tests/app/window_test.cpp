@@ -537,8 +537,9 @@ TEST_F(WindowTest, RightClickCopiesTheReportAndThePicture) {
     RightClick(form->StatusBar1->Panel(1), QPoint(20, 10));
     QMenu* menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 1);
+    ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), "Kopiér resultat");
+    EXPECT_EQ(menu->actions()[1]->text(), "Find grænseværdi…");
     menu->actions()[0]->trigger();
     menu->close();
     EXPECT_EQ(QApplication::clipboard()->text(), "0.05469\t0.11719\t0.82813");
@@ -546,8 +547,9 @@ TEST_F(WindowTest, RightClickCopiesTheReportAndThePicture) {
     RightClick(form.get(), QPoint(100, 350));
     menu = OpenMenu();
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->actions().size(), 1);
+    ASSERT_EQ(menu->actions().size(), 2);
     EXPECT_EQ(menu->actions()[0]->text(), "Kopiér billede");
+    EXPECT_EQ(menu->actions()[1]->text(), "Find grænseværdi…");
     menu->actions()[0]->trigger();
     menu->close();
     const QImage copied = QApplication::clipboard()->image();

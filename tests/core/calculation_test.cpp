@@ -301,6 +301,7 @@ TEST(FindThreshold, TextbookCriticalValuesThroughTheTable) {
 
 // Parameters the calculation rejects are rejected with the same fault on the way back.
 TEST(FindThreshold, FaultsOfTheParametersAsInTheCalculation) {
+    const FatalErrorReporter previous = SetFatalErrorReporter(FaultFirst);
     Input in;
     in.parameters = {0, 0};
     EXPECT_THROW(
@@ -314,6 +315,7 @@ TEST(FindThreshold, FaultsOfTheParametersAsInTheCalculation) {
     EXPECT_THROW(
         core::FindThreshold(core::DistributionNamed("binomial"), in, core::Tail::Upper, 0.05),
         core::EOverflow);
+    SetFatalErrorReporter(previous);
 }
 
 } // namespace
