@@ -85,7 +85,11 @@ QString Report(const TForm1& form) {
            form.StatusBar1->PanelText(2);
 }
 
-void RunCase(benchmark::State& state, const Case& c, bool repaint) {
+// How a case is run: OK alone, OK with the repaint that shows it, or "Find grænseværdi…" for
+// P(X > x) = 0.05 (the command after its dialog) with the repaint.
+enum class Mode { Click, Repaint, Find };
+
+void RunCase(benchmark::State& state, const Case& c, Mode mode) {
     TForm1& form = *Form1;
     Prepare(form, c);
     g_dialogs->seen.clear();
@@ -97,9 +101,16 @@ void RunCase(benchmark::State& state, const Case& c, bool repaint) {
             return;
         }
         for (auto _ : state) {
-            form.Button1Click(form.Button1);
-            if (repaint)
+            if (mode == Mode::Find)
+                form.FindThreshold(core::Tail::Upper, 0.05);
+            else
+                form.Button1Click(form.Button1);
+            if (mode != Mode::Click)
                 form.repaint();
+        }
+        if (!g_dialogs->seen.empty()) {
+            state.SkipWithError(g_dialogs->seen[0].text.toStdString().c_str());
+            return;
         }
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
@@ -108,16 +119,16 @@ void RunCase(benchmark::State& state, const Case& c, bool repaint) {
     state.SetLabel(Report(form).toStdString());
 }
 
-std::string Name(const Case& c, bool repaint) {
-    return std::string("calc/") + c.name + (repaint ? "/with_repaint" : "");
+std::string Name(const Case& c, Mode mode) {
+    static const char* const suffix[] = {"", "/with_repaint", "/find_with_repaint"};
+    return std::string("calc/") + c.name + suffix[static_cast<int>(mode)];
 }
 
 void Register() {
     for (const Case& c : Cases()) {
-        for (const bool repaint : {false, true}) {
-            benchmark::RegisterBenchmark(
-                Name(c, repaint).c_str(),
-                [&c, repaint](benchmark::State& s) { RunCase(s, c, repaint); })
+        for (const Mode mode : {Mode::Click, Mode::Repaint, Mode::Find}) {
+            benchmark::RegisterBenchmark(Name(c, mode).c_str(),
+                                         [&c, mode](benchmark::State& s) { RunCase(s, c, mode); })
                 ->UseRealTime()
                 ->Unit(benchmark::kMicrosecond);
         }
@@ -132,8 +143,8 @@ void PrintSummary(const CollectingReporter& reporter) {
     std::printf("%-28s %-42s %10s %10s  %-8s %s\n", "case", "parameters", "click", "+repaint",
                 "target", "report");
     for (const Case& c : Cases()) {
-        const std::optional<Timing> click = reporter.Find(Name(c, false));
-        const std::optional<Timing> painted = reporter.Find(Name(c, true));
+        const std::optional<Timing> click = reporter.Find(Name(c, Mode::Click));
+        const std::optional<Timing> painted = reporter.Find(Name(c, Mode::Repaint));
         if (!click || !painted)
             continue;
         const double limit = c.heavy ? 16e6 : 1e6;
@@ -146,6 +157,23 @@ void PrintSummary(const CollectingReporter& reporter) {
         std::printf("%-28s %-42s %10s %10s  %-13s %s\n", c.name, c.parameters,
                     FormatNs(click->medianNs).c_str(), FormatNs(painted->medianNs).c_str(),
                     verdict.c_str(), click->label.c_str());
+    }
+    std::printf("\n\"Find grænseværdi…\" for P(X > x) = 0.05, the command after its dialog to the "
+                "repainted report,\nagainst OK with its repaint. Target: at most 1 ms more.\n\n");
+    std::printf("%-28s %10s %10s %10s  %s\n", "case", "OK", "find", "extra", "target");
+    for (const Case& c : Cases()) {
+        const std::optional<Timing> painted = reporter.Find(Name(c, Mode::Repaint));
+        const std::optional<Timing> find = reporter.Find(Name(c, Mode::Find));
+        if (!painted || !find)
+            continue;
+        std::string verdict;
+        if (!find->error.empty() || !painted->error.empty())
+            verdict = "FAILED: " + (find->error.empty() ? painted->error : find->error);
+        else
+            verdict = find->medianNs <= painted->medianNs + 1e6 ? "met" : "MISSED";
+        std::printf("%-28s %10s %10s %10s  %s\n", c.name, FormatNs(painted->medianNs).c_str(),
+                    FormatNs(find->medianNs).c_str(),
+                    FormatNs(find->medianNs - painted->medianNs).c_str(), verdict.c_str());
     }
     std::printf("\n");
 }

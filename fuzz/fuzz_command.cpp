@@ -6,7 +6,8 @@
 // selected distribution's parameter edits in their reading order, and of the remaining edits.
 // Options: the first character picks the distribution ('1' normal ... '6' Poisson, any byte
 // works); 'c' ticks the correlation box; ',' makes the comma the decimal separator; 'L' reads
-// the texts as Latin-1 instead of UTF-8.
+// the texts as Latin-1 instead of UTF-8; 'g' runs "Find grænseværdi…" instead of OK, for the
+// probability that the threshold line holds and the figure '<' or '2' ("2*") or else ">".
 //
 // The outcomes the program defines are checked, and anything else aborts: a report in the panels'
 // format whose figures hang together; or one of the two input dialogs; or the class library's
@@ -14,9 +15,11 @@
 // or one of the numeric unit's own fatal messages. Every outcome but a report leaves the panels
 // as they were, rejected input leaves the drawing too, and no floating-point flag is left set
 // between commands.
+#include "app/criticalvaluedialog.h"
 #include "app/distributions.h"
 #include "app/unit1.h"
 #include "check.h"
+#include "core/inverse.h"
 #include "stats/density.h"
 #include "support/dialog_recorder.h"
 #include "support/window.h"
@@ -194,6 +197,71 @@ QStringList Panels() {
             g_form->StatusBar1->PanelText(2)};
 }
 
+// "Find grænseværdi…" after its dialog, for the probability the threshold field holds (the
+// dialog's refusals are its own tests' concern). Either the field gets a threshold and the
+// report is its calculation, giving back the asked figure where the way back says it is exact,
+// or a message leaves the field and the report as they were.
+void FindThreshold(TForm1& form, const DistributionControls& row, core::Tail tail,
+                   QChar separator) {
+    double p = 0;
+    try {
+        p = vcl::StrToFloat(form.Edit5->text());
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!(p > 0 && p < 1))
+        return;
+    const QString typed = form.Edit5->text();
+    const QStringList before = Panels();
+    g_dialogs->seen.clear();
+    QString message;
+    bool failed = false;
+    try {
+        form.FindThreshold(tail, p);
+    } catch (const FatalHalt& halt) {
+        failed = true;
+        message = QString::fromUtf8(halt.message);
+    } catch (const std::exception& e) {
+        failed = true;
+        message = vcl::ExceptionMessage(e);
+    }
+    const QStringList after = Panels();
+    const QString context = typed + QStringLiteral(" -> ") + message + QStringLiteral(" | ") +
+                            form.Edit5->text() + QStringLiteral(" | ") +
+                            after.join(QLatin1Char('|'));
+    CHECK(fegetexcept() == 0, context);
+    if (failed || !g_dialogs->seen.empty()) {
+        CHECK(failed || g_dialogs->Texts() ==
+                            std::vector<QString>{QString::fromUtf8(UnreachableProbabilityMessage)},
+              context);
+        CHECK(form.Edit5->text() == typed && after == before, context);
+        return;
+    }
+    const bool bars = row.distribution.shape == core::Shape::Bars;
+    CheckReport(after, bars, separator);
+    // The way back once more, for its verdict on the threshold it wrote.
+    core::Input input;
+    for (int i = 0; i < row.distribution.parameterCount; ++i) {
+        const QString text = (form.*row.fields[static_cast<size_t>(i)])->text();
+        input.parameters[static_cast<size_t>(i)] =
+            row.distribution.parameters[static_cast<size_t>(i)].integer ? vcl::StrToInt(text)
+                                                                        : vcl::StrToFloat(text);
+    }
+    input.correlation = row.distribution.correlation && form.CheckBox1->isChecked();
+    const core::CriticalValue found = core::FindThreshold(row.distribution, input, tail, p);
+    CHECK(found.outcome != core::Outcome::Unreachable, context);
+    QString written = QString::fromStdString(core::FixedText(found.threshold, found.decimals));
+    CHECK(form.Edit5->text() == written.replace(QLatin1Char('.'), separator), context);
+    const int panel = tail == core::Tail::Lower ? 0 : tail == core::Tail::Upper ? 2 : 1;
+    const double shown = FigureValue(after[panel].mid(panel == 1 ? 5 : 4), separator);
+    if (bars) {
+        CHECK(shown <= p + 5e-6, context);
+    } else if (found.outcome == core::Outcome::Exact) {
+        QString asked = vcl::Format("%7.5f", p);
+        CHECK(after[panel].endsWith(asked), context);
+    }
+}
+
 } // namespace
 
 // fontconfig keeps its configuration until the process ends and Qt never releases it.
@@ -245,6 +313,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool expectIllegal = !emptyThreshold && !expected.conversionError &&
                                !expected.conversionOverflow && row.distribution.correlation &&
                                correlation && std::fabs(expected.threshold) >= 1;
+
+    if (options.contains('g')) {
+        const core::Tail tail = options.contains('<')   ? core::Tail::Lower
+                                : options.contains('2') ? core::Tail::TwoSided
+                                                        : core::Tail::Upper;
+        FindThreshold(form, row, tail, separator);
+        QCoreApplication::processEvents();
+        return 0;
+    }
 
     const QStringList before = Panels();
     // Shares the pixels until the command draws; compared only where nothing may be drawn.
