@@ -30,6 +30,8 @@ struct Case {
     std::vector<const char*> fields; // the parameters in the order of their fields
     const char* threshold;
     const char* parameters; // as shown in the summary
+    // The figure "Find grænseværdi…" is timed for, at 0.05: P(X > x) unless nothing reaches it.
+    core::Tail findTail = core::Tail::Upper;
 };
 
 const std::vector<Case>& Cases() {
@@ -55,7 +57,8 @@ const std::vector<Case>& Cases() {
          "binomial",
          {"2147483647", "0.999999999"},
          "2147483645",
-         "n 2147483647, p 0.999999999, x 2147483645"},
+         "n 2147483647, p 0.999999999, x 2147483645",
+         core::Tail::Lower},
         {"poisson_713", true, "Poisson", {"713"}, "700", "mu 713, x 700"},
         {"t_342", true, "t", {"342"}, "2", "df 342, x 2"},
         // The curve runs to df + 3 sqrt(2 df), where the density's power factor overflows from
@@ -86,7 +89,7 @@ QString Report(const TForm1& form) {
 }
 
 // How a case is run: OK alone, OK with the repaint that shows it, or "Find grænseværdi…" for
-// P(X > x) = 0.05 (the command after its dialog) with the repaint.
+// its figure at 0.05 (the command after its dialog) with the repaint.
 enum class Mode { Click, Repaint, Find };
 
 void RunCase(benchmark::State& state, const Case& c, Mode mode) {
@@ -102,7 +105,7 @@ void RunCase(benchmark::State& state, const Case& c, Mode mode) {
         }
         for (auto _ : state) {
             if (mode == Mode::Find)
-                form.FindThreshold(core::Tail::Upper, 0.05);
+                form.FindThreshold(c.findTail, 0.05);
             else
                 form.Button1Click(form.Button1);
             if (mode != Mode::Click)
@@ -158,7 +161,8 @@ void PrintSummary(const CollectingReporter& reporter) {
                     FormatNs(click->medianNs).c_str(), FormatNs(painted->medianNs).c_str(),
                     verdict.c_str(), click->label.c_str());
     }
-    std::printf("\n\"Find grænseværdi…\" for P(X > x) = 0.05, the command after its dialog to the "
+    std::printf("\n\"Find grænseværdi…\" for P(X > x) = 0.05 (P(X < x) where no x reaches it), the "
+                "command after its dialog to the "
                 "repainted report,\nagainst OK with its repaint. Target: at most 1 ms more.\n\n");
     std::printf("%-28s %10s %10s %10s  %s\n", "case", "OK", "find", "extra", "target");
     for (const Case& c : Cases()) {
@@ -173,7 +177,10 @@ void PrintSummary(const CollectingReporter& reporter) {
             verdict = find->medianNs <= painted->medianNs + 1e6 ? "met" : "MISSED";
         std::printf("%-28s %10s %10s %10s  %s\n", c.name, FormatNs(painted->medianNs).c_str(),
                     FormatNs(find->medianNs).c_str(),
-                    FormatNs(find->medianNs - painted->medianNs).c_str(), verdict.c_str());
+                    find->medianNs > painted->medianNs
+                        ? FormatNs(find->medianNs - painted->medianNs).c_str()
+                        : "none",
+                    verdict.c_str());
     }
     std::printf("\n");
 }
