@@ -76,11 +76,9 @@ speech-dispatcher -s -t 0 -C "$work/speechd" -S "$work/speechd.sock" -P "$work/s
     >"$work/speechd.out" 2>&1 &
 pids+=($!)
 
-display=":$((70 + RANDOM % 19))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. scripts/lib/xvfb.sh
+xvfb_start
+pids+=("$xvfb_pid")
 openbox >/dev/null 2>&1 &
 pids+=($!)
 
@@ -103,13 +101,7 @@ else
     "$program" >"$work/program.out" 2>&1 &
 fi
 pids+=($!)
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --name '^Beregning af sandsynlighed$' 2>/dev/null | head -1) &&
-        [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "orca-check: the window did not appear" >&2; exit 1; }
+window=$(xvfb_window "${pids[-1]}") || { echo "orca-check: the window did not appear" >&2; exit 1; }
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 
 # Waits until the speech file, from line $1 on, holds every one of the remaining arguments.
