@@ -3,9 +3,9 @@
 # its own D-Bus session and AT-SPI bus, with a speech-dispatcher whose only voice appends each
 # utterance to a file. The program is driven by the keyboard (normal distribution, threshold
 # 1.96, Enter); the run passes when Orca spoke the three figures of the report by itself, and
-# again when asked for the status bar (Orca+KP_Enter twice); the drawing must be in the AT-SPI
-# tree as an image named after what it shows and read by Orca's flat review, and a message box
-# must still be spoken.
+# again when asked for the status bar (Orca+KP_Enter twice: the three panels and nothing else);
+# the drawing must be in the AT-SPI tree as an image named after what it shows and read by Orca's
+# flat review, and a message box must be spoken with its title and its text.
 #
 # Usage: scripts/orca-check.sh [program]   (default: build/sandsynlighed, built when missing)
 # ORCA_CHECK_KEEP=dir keeps the speech file, Orca's debug log and the program's output there.
@@ -104,13 +104,26 @@ pids+=($!)
 window=$(xvfb_window "${pids[-1]}") || { echo "orca-check: the window did not appear" >&2; exit 1; }
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 
-# Waits until the speech file, from line $1 on, holds every one of the remaining arguments.
+# The speech file as text: each line as UTF-8 where it is that, else as Latin-1, which is what
+# the file voice of Debian 13's speech-dispatcher writes whatever charset it is given.
+heard() {
+    /usr/bin/python3 -c '
+import sys
+with open(sys.argv[1], "rb") as speech:
+    for line in speech:
+        try:
+            sys.stdout.write(line.decode("utf-8"))
+        except UnicodeDecodeError:
+            sys.stdout.write(line.decode("latin-1"))
+' "$speech"
+}
+# Waits until the speech, from line $1 on, holds every one of the remaining arguments.
 said() {
     local from=$1
     shift
     for _ in $(seq 200); do
         local text missing=0
-        text=$(tail -n +"$from" "$speech")
+        text=$(heard | tail -n +"$from")
         for want in "$@"; do
             grep -qE -- "$want" <<<"$text" || missing=1
         done
@@ -132,6 +145,21 @@ expect() {
         echo "orca-check: NOT as expected: $step" >&2
         failed=1
     fi
+}
+# Whether Orca, since the last begin, said none of the patterns (call it after expect, once the
+# step's speech is there).
+expect_none() {
+    local step=$1 text want
+    shift
+    text=$(heard | tail -n +"$mark")
+    for want in "$@"; do
+        if grep -qE -- "$want" <<<"$text"; then
+            echo "orca-check: NOT as expected: $step (said: $want)" >&2
+            failed=1
+            return
+        fi
+    done
+    echo "orca-check: $step"
 }
 
 failed=0
@@ -181,6 +209,7 @@ xdotool keydown Insert key --delay 80 KP_Enter KP_Enter keyup Insert
 # The panels one by one, each with its leading blank (the announcement has none).
 expect "the status bar command read the report" \
     "^ <: ${figures[0]}" "^ 2\*: ${figures[1]}" "^ >: ${figures[2]}"
+expect_none "the status bar command read the panels alone" "notification" "; 2\*:"
 
 sleep 1
 
@@ -198,9 +227,9 @@ sleep 1
 # An empty threshold: the message box is spoken, and Enter closes it.
 begin
 xdotool key ctrl+a BackSpace Return
-expect "the message box was spoken" "Indtast grænseværdi"
+expect "the message box was spoken, title and message" "Error" "Indtast grænseværdi"
 xdotool key Return
 
 echo "--- speech"
-cat "$speech"
+heard
 exit "$failed"
