@@ -41,7 +41,10 @@ xvfb_window() {
             echo "$window"
             return 0
         fi
-        kill -0 "$program" 2>/dev/null || break
+        if ! kill -0 "$program" 2>/dev/null; then
+            echo "xvfb: the program ended without showing '$name'" >&2
+            return 1
+        fi
         sleep 0.1
     done
     echo "xvfb: no window '$name' within ${xvfb_timeout} s" >&2
