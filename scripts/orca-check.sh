@@ -224,10 +224,19 @@ expect "flat review read the drawing" \
 
 sleep 1
 
-# An empty threshold: the message box is spoken, and Enter closes it.
+# An empty threshold: the message box is spoken, once, and Enter closes it. The keys come
+# faster than a person types them: Orca is still busy with the earlier ones when Enter opens
+# the box, the case where its echo of Enter can cut off its speech of the box.
 begin
 xdotool key ctrl+a BackSpace Return
 expect "the message box was spoken, title and message" "Error" "Indtast grænseværdi"
+said "$mark" "OK (push )?button" || true
+if [ "$(heard | tail -n +"$mark" | grep -c "Indtast grænseværdi")" -eq 1 ]; then
+    echo "orca-check: the message was spoken once"
+else
+    echo "orca-check: NOT as expected: the message was spoken once" >&2
+    failed=1
+fi
 xdotool key Return
 
 echo "--- speech"
