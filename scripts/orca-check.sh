@@ -90,7 +90,8 @@ gsettings set org.gnome.desktop.interface toolkit-accessibility true 2>/dev/null
 mkdir -p "$work/orca"
 orca --replace --user-prefs="$work/orca" --debug-file="$work/orca-debug.txt" \
     >"$work/orca.out" 2>&1 &
-pids+=($!)
+orca_pid=$!
+pids+=("$orca_pid")
 for _ in $(seq 150); do grep -q . "$speech" && break; sleep 0.1; done
 grep -q . "$speech" || { echo "orca-check: Orca said nothing at start" >&2; exit 1; }
 
@@ -224,11 +225,15 @@ expect "flat review read the drawing" \
 
 sleep 1
 
-# An empty threshold: the message box is spoken, once, and Enter closes it. The keys come
-# faster than a person types them: Orca is still busy with the earlier ones when Enter opens
-# the box, the case where its echo of Enter can cut off its speech of the box.
+# An empty threshold: the message box is spoken, once, and Enter closes it. Orca is held while
+# the keys are typed, as when it is still busy with earlier speech: the box is then up before
+# Orca hears the Enter that opened it, the case where its echo of Enter could cut off its speech
+# of the box.
 begin
+kill -STOP "$orca_pid"
 xdotool key ctrl+a BackSpace Return
+sleep 0.5
+kill -CONT "$orca_pid"
 expect "the message box was spoken, title and message" "Error" "Indtast grænseværdi"
 said "$mark" "OK (push )?button" || true
 if [ "$(heard | tail -n +"$mark" | grep -c "Indtast grænseværdi")" -eq 1 ]; then

@@ -4,6 +4,7 @@
 #include "statusbar.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
@@ -108,6 +109,28 @@ public:
 };
 #endif
 
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+// The form stays the active window, to a screen reader, while a message box over it has the
+// focus. On a key press Orca 48 first asks whether the window it knows as active still is; if
+// not, it finds the new one and speaks it right there, and then silences that speech to echo
+// the key. A box opened by that key (Enter) would be cut off that way, and Orca does not speak
+// it again on the box's own activation. Seen still active, the form keeps Orca on the key, and
+// the box is spoken whole when its activation comes in, in whatever order the two arrive.
+class FormInterface : public QAccessibleWidget {
+public:
+    explicit FormInterface(QWidget* form) : QAccessibleWidget(form, QAccessible::Window) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->isActiveWindow() && box->parentWidget() != nullptr &&
+            box->parentWidget()->window() == widget())
+            state.active = true;
+        return state;
+    }
+};
+#endif
+
 QAccessibleInterface* Interface(const QString& className, QObject* object) {
     auto* widget = qobject_cast<QWidget*>(object);
     if (widget == nullptr)
@@ -133,7 +156,11 @@ QAccessibleInterface* Interface(const QString& className, QObject* object) {
     // TForm declares no meta-object of its own, so Qt asks for it under its base's name.
     if (className == QLatin1String("QDialog") && widget->isWindow() &&
         dynamic_cast<TForm*>(widget) != nullptr)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        return new FormInterface(widget);
+#else
         return new QAccessibleWidget(widget, QAccessible::Window);
+#endif
     return nullptr;
 }
 

@@ -4,12 +4,9 @@
 #include "application.h"
 #include "forms.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QMessageBox>
-#include <QTimer>
 
 #include <utility>
 
@@ -41,24 +38,6 @@ QWidget* DialogOwner() {
     return nullptr;
 }
 
-// How long a box waits before it appears while a screen reader listens.
-constexpr int kScreenReaderHoldMs = 300;
-
-// A box usually opens from a key (Enter). A screen reader hears that key at the same time as
-// the program does, and on a key press Orca 48 first asks which window is active: when the box
-// is already up it starts to speak the box there and then cuts that speech off to echo the
-// key, and it does not speak the box again when the box reports itself active, so only "OK
-// button" is heard. Held back a moment, the box becomes active after the key was handled and is
-// spoken whole. Only events that are not the user's input run meanwhile (the screen reader's
-// questions among them); keys typed in that moment reach no window behind the box.
-void holdBackForScreenReader() {
-    if (!QAccessible::isActive())
-        return;
-    QEventLoop hold;
-    QTimer::singleShot(kScreenReaderHoldMs, &hold, &QEventLoop::quit);
-    hold.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
 int runBox(QMessageBox::Icon icon, const String& caption, const String& text) {
     // Tied to the window it speaks for: centred over it, kept above it by the window
     // manager, and its transient on Wayland, instead of a free window in mid-screen.
@@ -75,7 +54,6 @@ int runBox(QMessageBox::Icon icon, const String& caption, const String& text) {
     InstallAccessibleRoles();
     box.setAccessibleDescription(text);
 #endif
-    holdBackForScreenReader();
     if (observer())
         observer()(box);
     box.exec();
