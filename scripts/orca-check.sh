@@ -3,9 +3,10 @@
 # its own D-Bus session and AT-SPI bus, with a speech-dispatcher whose only voice appends each
 # utterance to a file. The program is driven by the keyboard (normal distribution, threshold
 # 1.96, Enter); the run passes when Orca spoke the three figures of the report by itself, and
-# again when asked for the status bar (Orca+KP_Enter twice); the drawing must be in the AT-SPI
-# tree as an image named after what it shows and read by Orca's flat review, and a message box
-# must still be spoken.
+# again when asked for the status bar (Orca+KP_Enter twice: the three panels and nothing else);
+# the drawing must be in the AT-SPI tree as an image named after what it shows and read by Orca's
+# flat review, "Find grænseværdi…" must be spoken with its field and its report after Enter, and a
+# message box must be spoken with its title and its text.
 #
 # Usage: scripts/orca-check.sh [program]   (default: build/sandsynlighed, built when missing)
 # ORCA_CHECK_KEEP=dir keeps the speech file, Orca's debug log and the program's output there.
@@ -76,11 +77,9 @@ speech-dispatcher -s -t 0 -C "$work/speechd" -S "$work/speechd.sock" -P "$work/s
     >"$work/speechd.out" 2>&1 &
 pids+=($!)
 
-display=":$((70 + RANDOM % 19))"
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+. scripts/lib/xvfb.sh
+xvfb_start
+pids+=("$xvfb_pid")
 openbox >/dev/null 2>&1 &
 pids+=($!)
 
@@ -92,7 +91,8 @@ gsettings set org.gnome.desktop.interface toolkit-accessibility true 2>/dev/null
 mkdir -p "$work/orca"
 orca --replace --user-prefs="$work/orca" --debug-file="$work/orca-debug.txt" \
     >"$work/orca.out" 2>&1 &
-pids+=($!)
+orca_pid=$!
+pids+=("$orca_pid")
 for _ in $(seq 150); do grep -q . "$speech" && break; sleep 0.1; done
 grep -q . "$speech" || { echo "orca-check: Orca said nothing at start" >&2; exit 1; }
 
@@ -103,22 +103,29 @@ else
     "$program" >"$work/program.out" 2>&1 &
 fi
 pids+=($!)
-window=
-for _ in $(seq 100); do
-    window=$(xdotool search --name '^Beregning af sandsynlighed$' 2>/dev/null | head -1) &&
-        [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "orca-check: the window did not appear" >&2; exit 1; }
+window=$(xvfb_window "${pids[-1]}") || { echo "orca-check: the window did not appear" >&2; exit 1; }
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 
-# Waits until the speech file, from line $1 on, holds every one of the remaining arguments.
+# The speech file as text: each line as UTF-8 where it is that, else as Latin-1, which is what
+# the file voice of Debian 13's speech-dispatcher writes whatever charset it is given.
+heard() {
+    /usr/bin/python3 -c '
+import sys
+with open(sys.argv[1], "rb") as speech:
+    for line in speech:
+        try:
+            sys.stdout.write(line.decode("utf-8"))
+        except UnicodeDecodeError:
+            sys.stdout.write(line.decode("latin-1"))
+' "$speech"
+}
+# Waits until the speech, from line $1 on, holds every one of the remaining arguments.
 said() {
     local from=$1
     shift
     for _ in $(seq 200); do
         local text missing=0
-        text=$(tail -n +"$from" "$speech")
+        text=$(heard | tail -n +"$from")
         for want in "$@"; do
             grep -qE -- "$want" <<<"$text" || missing=1
         done
@@ -140,6 +147,21 @@ expect() {
         echo "orca-check: NOT as expected: $step" >&2
         failed=1
     fi
+}
+# Whether Orca, since the last begin, said none of the patterns (call it after expect, once the
+# step's speech is there).
+expect_none() {
+    local step=$1 text want
+    shift
+    text=$(heard | tail -n +"$mark")
+    for want in "$@"; do
+        if grep -qE -- "$want" <<<"$text"; then
+            echo "orca-check: NOT as expected: $step (said: $want)" >&2
+            failed=1
+            return
+        fi
+    done
+    echo "orca-check: $step"
 }
 
 failed=0
@@ -189,6 +211,7 @@ xdotool keydown Insert key --delay 80 KP_Enter KP_Enter keyup Insert
 # The panels one by one, each with its leading blank (the announcement has none).
 expect "the status bar command read the report" \
     "^ <: ${figures[0]}" "^ 2\*: ${figures[1]}" "^ >: ${figures[2]}"
+expect_none "the status bar command read the panels alone" "notification" "; 2\*:"
 
 sleep 1
 
@@ -203,12 +226,38 @@ expect "flat review read the drawing" \
 
 sleep 1
 
-# An empty threshold: the message box is spoken, and Enter closes it.
+# "Find grænseværdi…" from the keyboard: Ctrl+Shift+G opens its dialog, named, on its field;
+# the probability for ">" and Enter write the threshold and the new report is spoken.
 begin
+xdotool key ctrl+shift+g
+expect "the find dialog was spoken with its field" "Find grænseværdi" "Sandsynlighed"
+sleep 0.5
+begin
+if [[ $threshold == *,* ]]; then probability=0,025; else probability=0.025; fi
+xdotool type --delay 60 "$probability"
+xdotool key Return
+expect "the report after the find dialog was spoken" "${figures[@]}"
+sleep 1
+
+# An empty threshold: the message box is spoken, once, and Enter closes it. Orca is held while
+# the keys are typed, as when it is still busy with earlier speech: the box is then up before
+# Orca hears the Enter that opened it, the case where its echo of Enter could cut off its speech
+# of the box.
+begin
+kill -STOP "$orca_pid"
 xdotool key ctrl+a BackSpace Return
-expect "the message box was spoken" "Indtast grænseværdi"
+sleep 0.5
+kill -CONT "$orca_pid"
+expect "the message box was spoken, title and message" "Error" "Indtast grænseværdi"
+said "$mark" "OK (push )?button" || true
+if [ "$(heard | tail -n +"$mark" | grep -c "Indtast grænseværdi")" -eq 1 ]; then
+    echo "orca-check: the message was spoken once"
+else
+    echo "orca-check: NOT as expected: the message was spoken once" >&2
+    failed=1
+fi
 xdotool key Return
 
 echo "--- speech"
-cat "$speech"
+heard
 exit "$failed"

@@ -60,31 +60,19 @@ done
 echo "files: program, menu entry, icon, metainfo, manual page, copyright and changelog in place"
 
 echo "== the installed program under Xvfb"
-# Xvfb picks a free display number itself and writes it to the file.
-rm -f "$dir/xvfb-display"
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$dir/xvfb-display" 2>/dev/null &
-xvfb=$!
+. scripts/lib/xvfb.sh
 program=
 stop() {
     [ -z "$program" ] || kill "$program" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     remove
 }
 trap stop EXIT
-for _ in $(seq 100); do [ -s "$dir/xvfb-display" ] && break; sleep 0.1; done
-[ -s "$dir/xvfb-display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$dir/xvfb-display")"
+xvfb_start || fail "Xvfb did not start"
 /usr/bin/sandsynlighed >"$dir/package-check-program.log" 2>&1 &
 program=$!
-window=
-for _ in $(seq 300); do
-    window="$(xdotool search --name 'Beregning af sandsynlighed' 2>/dev/null | head -n1)" &&
-        [ -n "$window" ] && break
-    kill -0 "$program" 2>/dev/null || break
-    sleep 0.1
-done
-[ -n "$window" ] ||
+window=$(xvfb_window "$program") ||
     fail "the installed program showed no window; its output: $(cat "$dir/package-check-program.log")"
 echo "window: '$(xdotool getwindowname "$window")' shown by /usr/bin/sandsynlighed"
 

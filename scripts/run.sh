@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh run
-# Tests off: their libraries are not installed for this purpose. Both spellings of the switch
-# are given, so the unused one only goes unmentioned.
+# Tests off: their libraries are not installed for this purpose (scripts/test.sh turns them on
+# again in the same folder).
 bash scripts/build.sh build --target sandsynlighed -- \
     -DBUILD_TESTING=OFF
 exec ./build/sandsynlighed "$@"

@@ -27,16 +27,16 @@ declare -A purpose=(
     # Installing the package and seeing its window: lintian, a virtual display and xdotool.
     [package-check]="@package lintian xvfb xdotool"
     # The dark look is checked through the GTK theme's dark variant.
-    [screenshot]="@run xvfb x11-utils xdotool imagemagick qt6-gtk-platformtheme gnome-themes-extra"
-    # Listening to the window through Orca: the screen reader, a speech server, the AT-SPI bus
-    # and a window manager in a virtual display.
+    [screenshot]="@run xvfb xdotool imagemagick qt6-gtk-platformtheme gnome-themes-extra"
     # Cross-building for 64-bit ARM and running the tests under qemu-user: the cross compiler,
     # the host's moc, uic and rcc, and the arm64 libraries as multiarch packages ("name:arch")
     # beside the host's own.
     [arm64]="@build g++-aarch64-linux-gnu qemu-user qt6-base-dev-tools libboost-dev
              qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64"
+    # Listening to the window through Orca: the screen reader, a speech server, the AT-SPI bus
+    # and a window manager in a virtual display.
     [orca]="@run orca speech-dispatcher at-spi2-core python3-pyatspi openbox dbus-x11
-            xvfb xauth x11-utils xdotool"
+            xvfb xauth xdotool"
 )
 
 if (($# == 0)); then

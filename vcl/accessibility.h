@@ -9,8 +9,8 @@ namespace vcl {
 
 // Registers, once per process, the accessible interfaces of this library's controls: the form
 // is the application's frame (a screen reader looks for a window's status bar only in a
-// frame), a plain frame inside it is a panel, the status bar is a status bar, and each
-// TAccessibleArea has the role it was given.
+// frame), a plain frame inside it is a panel, the status bar is a status bar whose panels are
+// labels with a readable text, and each TAccessibleArea has the role it was given.
 void InstallAccessibleRoles();
 
 // A control a screen reader finds, with a role and a name, where nothing else would give it an

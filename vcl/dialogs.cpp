@@ -1,5 +1,6 @@
 #include "dialogs.h"
 
+#include "accessibility.h"
 #include "application.h"
 #include "forms.h"
 
@@ -44,6 +45,15 @@ int runBox(QMessageBox::Icon icon, const String& caption, const String& text) {
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Screen readers speak a box as its title and then its text. Orca 48 takes that text from
+    // the box's description and skips a loose label of fewer than three words ("Indtast
+    // grænseværdi"); Orca 43 reads the loose label, and the description as well unless the label
+    // is known to be that description, which Qt can say from 6.8 on (see
+    // InstallAccessibleRoles). Set before the box is shown, when it is announced.
+    InstallAccessibleRoles();
+    box.setAccessibleDescription(text);
+#endif
     if (observer())
         observer()(box);
     box.exec();

@@ -45,10 +45,12 @@ TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
         panel->setIndent(2);
         panel->setTextFormat(Qt::PlainText);
     }
-    // Orca speaks a notification when it appears, also without the focus. It stays at no size
-    // so that reading the status bar does not read the notice as a fourth panel.
+    // Orca speaks a notification when told that it appeared, also without the focus. The
+    // notice is never shown: Orca 48 counts a shown object of no size as on screen, and would
+    // read it with the panels and in flat review.
     notice_ = new TAccessibleArea(QAccessible::Notification, this);
     notice_->setGeometry(0, 0, 0, 0);
+    notice_->hide();
     resizeEvent(nullptr);
 }
 
@@ -72,7 +74,7 @@ void TStatusBar::Announce() {
         texts << panel->text().trimmed();
     // Not a comma between the figures: it is the decimal separator in many regions.
     notice_->setAccessibleName(texts.join(QStringLiteral("; ")));
-    // The notice stays shown; telling the screen reader it appeared is what makes it speak.
+    // The notice stays hidden; telling the screen reader it appeared is what makes it speak.
     QAccessibleEvent shown(notice_, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }

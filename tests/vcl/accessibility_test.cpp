@@ -6,6 +6,8 @@
 #include "vcl/forms.h"
 #include "vcl/statusbar.h"
 
+#include "support/dialog_recorder.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QFrame>
@@ -59,9 +61,48 @@ TEST(StatusBarAccessibility, IsAStatusBarWhosePanelsAreReadByTheirTexts) {
     EXPECT_EQ(names, (QStringList{" <: 0.97500", " 2*: 0.05000", " >: 0.02500"}));
 }
 
+// A screen reader that reads a status bar's labels by their text (Orca 48) and places them in
+// flat review by where their characters are drawn.
+TEST(StatusBarAccessibility, EachPanelHasItsTextWhereThePanelDrawsIt) {
+    TStatusBar bar;
+    bar.resize(367, 22);
+    bar.SetPanelText(0, QStringLiteral(" <: 0.97500"));
+    bar.SetPanelText(2, QStringLiteral(" >: 0.02500"));
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    const auto panels = ChildrenWithRole(Accessible(&bar), QAccessible::StaticText);
+    ASSERT_EQ(panels.size(), size_t(3));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QAccessibleTextInterface* text = panels[i]->textInterface();
+        ASSERT_NE(text, nullptr);
+        const QString shown = bar.PanelText(i);
+        EXPECT_EQ(text->characterCount(), shown.size());
+        EXPECT_EQ(text->text(0, text->characterCount()), shown);
+        EXPECT_EQ(text->text(2, 4), shown.mid(2, 2));
+        const QRect panel(bar.Panel(i)->mapToGlobal(QPoint(0, 0)), bar.Panel(i)->size());
+        QRect previous;
+        for (int c = 0; c < text->characterCount(); ++c) {
+            const QRect rect = text->characterRect(c);
+            EXPECT_TRUE(panel.contains(rect)) << c;
+            if (c > 0) {
+                EXPECT_EQ(rect.left(), previous.right() + 1) << c;
+            }
+            EXPECT_EQ(text->offsetAtPoint(rect.center()), c);
+            previous = rect;
+        }
+        EXPECT_TRUE(text->characterRect(text->characterCount()).isNull());
+    }
+    // The panels have changing texts and nothing else: no caret, no selection.
+    EXPECT_EQ(panels[0]->textInterface()->selectionCount(), 0);
+    bar.SetPanelText(0, QStringLiteral(" <: 0.5"));
+    EXPECT_EQ(panels[0]->textInterface()->text(0, -1), " <: 0.5");
+}
+
 // Qt delivers accessibility events only to an active screen-reader bridge, which the offscreen
 // platform lacks; that the notice's appearance is spoken is checked with Orca itself
-// (scripts/orca-check.sh). Here: what it says, and that it is no panel.
+// (scripts/orca-check.sh). Here: what it says, and that it is no panel: it is never shown, so
+// neither reading the bar nor flat review meets it.
 TEST(StatusBarAccessibility, AnnounceGivesTheNoticeTheThreePanelsAndNothingElse) {
     TStatusBar bar;
     bar.resize(367, 22);
@@ -77,7 +118,7 @@ TEST(StatusBarAccessibility, AnnounceGivesTheNoticeTheThreePanelsAndNothingElse)
     EXPECT_EQ(notice->text(QAccessible::Name), "<: 0.97500; 2*: 0.05000; >: 0.02500");
     // Reading the bar reads what is on screen: the notice has no area and shows nothing.
     EXPECT_TRUE(notice->rect().isEmpty());
-    EXPECT_FALSE(notice->state().invisible);
+    EXPECT_TRUE(notice->state().invisible);
     bar.SetPanelText(0, QString());
     bar.SetPanelText(1, QString());
     bar.SetPanelText(2, QString());
@@ -98,6 +139,48 @@ TEST(FormAccessibility, TheFormIsAFrameAndAMessageBoxKeepsItsRole) {
     EXPECT_EQ(Accessible(&dialog)->role(), QAccessible::Dialog);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("x"));
     EXPECT_NE(Accessible(&box)->role(), QAccessible::Window);
+}
+
+// Orca 48 speaks a box as its title and its description, and reads no loose label of fewer
+// than three words; Orca 43 reads the loose label, and the description too unless that label is
+// the description. Qt can say so from 6.8 on; before, the box keeps only its label.
+TEST(MessageBoxAccessibility, EveryBoxIsDescribedByItsTextBeforeItIsShown) {
+    struct Seen {
+        QString description;
+        bool visible;
+        QString labelName;
+        bool labelDescribesBox;
+    };
+    std::vector<Seen> seen;
+    support::DialogRecorder dialogs([&seen](QMessageBox& box) {
+        Seen s{Accessible(&box)->text(QAccessible::Description), box.isVisible(), {}, false};
+        if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            QAccessibleInterface* iface = Accessible(label);
+            s.labelName = iface->text(QAccessible::Name);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+            for (const auto& [other, relation] : iface->relations(QAccessible::AllRelations))
+                s.labelDescribesBox |=
+                    other->object() == &box && relation == QAccessible::Described;
+#endif
+        }
+        seen.push_back(s);
+    });
+    MessageDlg(QStringLiteral("Indtast grænseværdi"), mtError, mbOK, 0);
+    ShowErrorBox(QStringLiteral("Floating point division by zero"), QStringLiteral("Error"));
+    ASSERT_EQ(seen.size(), size_t(2));
+    const QString texts[] = {QStringLiteral("Indtast grænseværdi"),
+                             QStringLiteral("Floating point division by zero")};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(texts[i].toStdString());
+        EXPECT_FALSE(seen[i].visible);
+        EXPECT_EQ(seen[i].labelName, texts[i]);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        EXPECT_EQ(seen[i].description, texts[i]);
+        EXPECT_TRUE(seen[i].labelDescribesBox);
+#else
+        EXPECT_EQ(seen[i].description, QString());
+#endif
+    }
 }
 
 TEST(AccessibleArea, HasItsRoleAndNameAndLeavesPictureFocusAndMouseAlone) {
