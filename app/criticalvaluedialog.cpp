@@ -40,9 +40,12 @@ CriticalValueDialog::CriticalValueDialog(QWidget* parent) : QDialog(parent) {
     ProbabilityEdit->setAccessibleDescription(QStringLiteral("Et tal mellem 0 og 1"));
     auto* probabilityLabel = new QLabel(QStringLiteral("&Sandsynlighed  = "), this);
     probabilityLabel->setBuddy(ProbabilityEdit);
+    // A screen reader names the field after its label; without the accelerator's "&".
+    probabilityLabel->setAccessibleName(QStringLiteral("Sandsynlighed"));
 
     // Named by the report's tags; a screen reader hears what each one is.
     FigureGroup = new QGroupBox(QStringLiteral("&Figur i resultatet"), this);
+    FigureGroup->setAccessibleName(QStringLiteral("Figur i resultatet"));
     LowerButton = new QRadioButton(QStringLiteral("<"), FigureGroup);
     LowerButton->setAccessibleName(QStringLiteral("P(X < x), nedre hale"));
     TwoSidedButton = new QRadioButton(QStringLiteral("2*"), FigureGroup);
