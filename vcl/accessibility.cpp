@@ -110,19 +110,20 @@ public:
 #endif
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-// The form stays the active window, to a screen reader, while a message box over it has the
-// focus. On a key press Orca 48 first asks whether the window it knows as active still is; if
-// not, it finds the new one and speaks it right there, and then silences that speech to echo
-// the key. A box opened by that key (Enter) would be cut off that way, and Orca does not speak
-// it again on the box's own activation. Seen still active, the form keeps Orca on the key, and
-// the box is spoken whole when its activation comes in, in whatever order the two arrive.
+// The form stays the active window, to a screen reader, while a modal dialog of its own (a
+// message box, the find dialog) has the focus. On a key press Orca 48 first asks whether the window
+// it knows as active still is; if not, it finds the new one and speaks it right there, and then
+// silences that speech to echo the key. A box opened by that key (Enter) would be cut off that way,
+// and Orca does not speak it again on the box's own activation. Seen still active, the form keeps
+// Orca on the key, and the box is spoken whole when its activation comes in, in whatever order the
+// two arrive.
 class FormInterface : public QAccessibleWidget {
 public:
     explicit FormInterface(QWidget* form) : QAccessibleWidget(form, QAccessible::Window) {}
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
-        const auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        const QWidget* box = QApplication::activeModalWidget();
         if (box != nullptr && box->isActiveWindow() && box->parentWidget() != nullptr &&
             box->parentWidget()->window() == widget())
             state.active = true;
