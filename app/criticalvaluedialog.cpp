@@ -1,6 +1,7 @@
 #include "criticalvaluedialog.h"
 
 #include "vcl/dialogs.h"
+#include "vcl/forms.h"
 #include "vcl/sysutils.h"
 
 #include <QDialogButtonBox>
@@ -78,10 +79,13 @@ CriticalValueDialog::CriticalValueDialog(QWidget* parent) : QDialog(parent) {
 
     // Enter is OK wherever the focus is, Escape Cancel (QDialog's own keys).
     Buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    vcl::KeepEnterForDefaultButton(*this);
     setTabOrder(ProbabilityEdit, LowerButton);
     setTabOrder(LowerButton, TwoSidedButton);
     setTabOrder(TwoSidedButton, UpperButton);
     setTabOrder(UpperButton, Buttons);
+    for (QRadioButton* b : {LowerButton, TwoSidedButton, UpperButton})
+        connect(b, &QRadioButton::toggled, this, [this] { KeepOnlyCheckedFigureInTabChain(); });
 
     const LastQuestion& last = Last();
     ProbabilityEdit->setText(last.probability);
@@ -99,6 +103,13 @@ void CriticalValueDialog::SetDiscrete(bool discrete) {
      : tail == core::Tail::TwoSided ? TwoSidedButton
                                     : UpperButton)
         ->setChecked(true);
+}
+
+// Tab enters the figures at the checked one, and an arrow key from there checks the next, as in
+// the main window's choice of distribution.
+void CriticalValueDialog::KeepOnlyCheckedFigureInTabChain() {
+    for (QRadioButton* b : {LowerButton, TwoSidedButton, UpperButton})
+        b->setFocusPolicy(b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 core::Tail CriticalValueDialog::SelectedTail() const {

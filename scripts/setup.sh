@@ -129,6 +129,7 @@ add_architectures=()
 for entry in "${missing[@]}"; do
     [[ "$entry" == *:* ]] || continue
     arch="${entry##*:}"
+    [[ " ${add_architectures[*]} " == *" $arch "* ]] && continue
     dpkg --print-foreign-architectures | grep -qx "$arch" || add_architectures+=("$arch")
 done
 

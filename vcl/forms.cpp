@@ -3,19 +3,66 @@
 #include "accessibility.h"
 #include "application.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QRegion>
 
 #include <cstdio>
 
 namespace vcl {
 
+namespace {
+
+class EnterForDefaultButton : public QObject {
+public:
+    explicit EnterForDefaultButton(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+        // The button sees the key before the dialog does, so the key is taken on its way there.
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        // The keys and modifiers with which QDialog presses its default button.
+        const bool enter =
+            (key->key() == Qt::Key_Return && key->modifiers() == Qt::NoModifier) ||
+            (key->key() == Qt::Key_Enter &&
+             (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier));
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!enter || button == nullptr || qobject_cast<QPushButton*>(button) != nullptr ||
+            button->window() != &dialog_)
+            return false;
+        for (QPushButton* candidate : dialog_.findChildren<QPushButton*>()) {
+            if (candidate->isDefault() && candidate->isVisible()) {
+                if (candidate->isEnabled())
+                    candidate->click();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QDialog& dialog_;
+};
+
+} // namespace
+
+void KeepEnterForDefaultButton(QDialog& dialog) {
+    if (QCoreApplication::instance() != nullptr)
+        new EnterForDefaultButton(dialog);
+}
+
 TForm::TForm(QWidget* parent) : QDialog(parent), canvas_(this) {
     InstallAccessibleRoles();
+    KeepEnterForDefaultButton(*this);
     // Key presses go to the focused control, which may be any descendant; watching them at the
     // application is the one place that sees them all before the control does.
     if (QCoreApplication::instance() != nullptr)

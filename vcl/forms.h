@@ -17,6 +17,13 @@ using TObject = QObject;
 
 enum TCloseAction { caNone, caHide, caFree };
 
+// Enter (Return, or the keypad's Enter) in the dialog presses its default button also where the
+// focus is on a radio button or a check box, as it does from an edit. Some desktops (GNOME's,
+// through Qt's platform theme there) let such a button take Enter as a click of its own: in a
+// dialog that swallows the key the user meant for OK, and on a check box it flips the tick
+// instead. A focused push button keeps Enter: it is then the button Enter presses.
+void KeepEnterForDefaultButton(QDialog& dialog);
+
 class TForm : public QDialog {
 public:
     explicit TForm(QWidget* parent = nullptr);

@@ -178,6 +178,24 @@ TEST_F(CriticalValueDialogTest, ModalAndCentredOverTheWindow) {
 
 // Alt+S goes to the field, Alt+F to the selected figure; the choices are named for a screen
 // reader by what they are, not by their tags.
+// Tab enters the figures at the checked one, an arrow checks the next, Enter is OK with that
+// figure, also where the desktop lets the radio button take Enter itself.
+TEST_F(CriticalValueDialogTest, TabArrowAndEnterChooseTheFigure) {
+    auto dialog = Open();
+    QTest::keyClicks(dialog->ProbabilityEdit, QStringLiteral("0.05"));
+    QTest::keyClick(dialog->ProbabilityEdit, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->UpperButton);
+    QTest::keyClick(dialog->UpperButton, Qt::Key_Left);
+    ASSERT_EQ(QApplication::focusWidget(), dialog->TwoSidedButton);
+    ASSERT_TRUE(dialog->TwoSidedButton->isChecked());
+    TakesEnter desktop(dialog->TwoSidedButton);
+    QTest::keyClick(dialog->TwoSidedButton, Qt::Key_Return);
+    EXPECT_EQ(desktop.taken, 0);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->Probability(), 0.05);
+    EXPECT_EQ(dialog->Tail(), core::Tail::TwoSided);
+}
+
 TEST_F(CriticalValueDialogTest, KeyboardAndNames) {
     auto dialog = Open();
     QTest::keyClick(dialog.get(), Qt::Key_F, Qt::AltModifier);

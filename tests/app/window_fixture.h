@@ -35,6 +35,32 @@ template <class F> bool Eventually(F cond, int milliseconds = 5000) {
     return QTest::qWaitFor(cond, milliseconds);
 }
 
+// A button that takes Enter as a click of its own, as radio buttons and check boxes do on
+// GNOME's desktop (Qt's platform theme there); the offscreen platform's buttons leave Enter to
+// the window. Watching the button itself, it sees the key after the application's filters.
+class TakesEnter : public QObject {
+public:
+    explicit TakesEnter(QAbstractButton* button) : QObject(button), button_(button) {
+        button->installEventFilter(this);
+    }
+    int taken = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        ++taken;
+        button_->click();
+        return true;
+    }
+
+private:
+    QAbstractButton* button_;
+};
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -284,6 +284,33 @@ TEST_F(WindowTest, AcceleratorsSelectDistributionsAndPressButtons) {
     EXPECT_EQ(form->Plot, nullptr);
 }
 
+// Where the desktop lets a radio button or a check box take Enter itself, Enter on one still
+// runs OK, and the check box keeps its tick.
+TEST_F(WindowTest, EnterOnARadioButtonOrTheCheckBoxRunsOK) {
+    const struct {
+        const char* what;
+        QAbstractButton* focused;
+    } cases[] = {{"the selected radio button", Button("t")}, {"the check box", form->CheckBox1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogRecorder dialogs;
+        Select(Button("t"));
+        Type(Field("t", 0), "10");
+        Type(form->Edit5, "2.22814");
+        form->CheckBox1->setChecked(false);
+        form->StatusBar1->SetPanelText(2, QString());
+        QAbstractButton* button = c.focused;
+        TakesEnter desktop(button);
+        button->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(Panel(2), " >: 0.02500");
+        EXPECT_TRUE(dialogs.seen.empty());
+        EXPECT_EQ(desktop.taken, 0);
+        EXPECT_FALSE(form->CheckBox1->isChecked());
+    }
+}
+
 TEST_F(WindowTest, EscapeDoesNothing) {
     QTest::keyClick(form->Edit5, Qt::Key_Escape);
     QTest::qWait(50);
