@@ -260,6 +260,9 @@ TEST_F(ContinuousTest, FloatingPointFaultsEndTheCommandWhereTheyHappen) {
 
 TEST_F(ContinuousTest, FatalNumericConditionShowsItsMessageAndEndsTheProcess) {
     auto run = [this] {
+        // Where the death test forks, Qt's painting may hand work to pooled threads that the
+        // child has not got, and wait for them for ever; the child has nothing to show.
+        form->setUpdatesEnabled(false);
         InstallFatalErrorBox();
         // The process ends inside the box's command: the box can only be seen on the way.
         DialogRecorder dialogs([](QMessageBox& box) {

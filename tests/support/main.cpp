@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
     // Where death tests fork instead, the child inherits the bookkeeping of Qt's thread pool but
     // not its threads: the raster engine hands parts of a large image conversion to idle workers
     // that do not exist there, and waits for ever. Workers that end as soon as they are idle
-    // leave none to inherit.
+    // leave none to inherit. Newer Qt (6.8) paints with a pool of its own that this does not
+    // reach, so a death test that forks keeps its child from painting.
     if (std::string(GTEST_FLAG_GET(death_test_style)) == "fast")
         QThreadPool::globalInstance()->setExpiryTimeout(0);
     const auto application = support::StartApplication(argc, argv);
