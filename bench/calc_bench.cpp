@@ -189,9 +189,7 @@ void PrintSummary(const CollectingReporter& reporter) {
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    Arguments args(argc, argv,
-                   {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true",
-                    "--benchmark_min_time=0.05"});
+    Arguments args(argc, argv, RepeatedRuns(5));
     if (!Initialize(args))
         return 1;
 

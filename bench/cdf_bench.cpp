@@ -186,11 +186,7 @@ void PrintSummary(const CollectingReporter& reporter) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Repetitions, randomly interleaved, so that a burst of load on the machine spreads over
-    // all implementations instead of falling on one.
-    Arguments args(argc, argv,
-                   {"--benchmark_repetitions=10", "--benchmark_enable_random_interleaving=true",
-                    "--benchmark_min_time=0.05"});
+    Arguments args(argc, argv, RepeatedRuns(10));
     if (!Initialize(args))
         return 1;
     Register();

@@ -116,9 +116,7 @@ std::pair<double, std::string> Slowest(const Distribution& d) {
 } // namespace
 
 int main(int argc, char** argv) {
-    Arguments args(argc, argv,
-                   {"--benchmark_repetitions=10", "--benchmark_enable_random_interleaving=true",
-                    "--benchmark_min_time=0.05"});
+    Arguments args(argc, argv, RepeatedRuns(10));
     if (!Initialize(args))
         return 1;
     const std::vector<Distribution> distributions = Distributions();

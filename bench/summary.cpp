@@ -72,6 +72,11 @@ Arguments::Arguments(int argc, char** argv, const std::vector<std::string>& defa
     pointers_.push_back(nullptr);
 }
 
+std::vector<std::string> RepeatedRuns(int repetitions) {
+    return {"--benchmark_repetitions=" + std::to_string(repetitions),
+            "--benchmark_enable_random_interleaving=true", "--benchmark_min_time=0.05"};
+}
+
 bool Initialize(Arguments& args) {
     benchmark::Initialize(&args.argc(), args.argv());
     return !benchmark::ReportUnrecognizedArguments(args.argc(), args.argv());

@@ -57,6 +57,11 @@ private:
     int argc_ = 0;
 };
 
+// The flags every benchmark program starts from: the given number of repetitions, randomly
+// interleaved, so that a burst of load on the machine spreads over all cases instead of falling
+// on one, each repetition short.
+std::vector<std::string> RepeatedRuns(int repetitions);
+
 // Hands the arguments to the library; false if some were not understood (it says which).
 bool Initialize(Arguments& args);
 // Runs the registered benchmarks through a CollectingReporter, hands that to summarize and

@@ -1,8 +1,7 @@
 // The dialog behind "Find grænseværdi…", over the shown main window: reading the probability,
 // the error boxes and the field afterwards, what it remembers, the keyboard, the figures offered.
-#include "app/criticalvaluedialog.h"
+#include "dialog_fixture.h"
 #include "vcl/sysutils.h"
-#include "window_fixture.h"
 
 #include <QAccessible>
 #include <QDialogButtonBox>
@@ -16,17 +15,8 @@
 
 namespace {
 
-class CriticalValueDialogTest : public WindowTest {
+class CriticalValueDialogTest : public CriticalValueWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        CriticalValueDialog::ForgetLastQuestion();
-    }
-    void TearDown() override {
-        CriticalValueDialog::ForgetLastQuestion();
-        WindowTest::TearDown();
-    }
-
     // Shows the dialog over the window, as a user meets it, without blocking the test.
     std::unique_ptr<CriticalValueDialog> Open(bool discrete = false) {
         auto dialog = std::make_unique<CriticalValueDialog>(form.get());
@@ -44,13 +34,6 @@ protected:
                    QApplication::focusWidget() != nullptr &&
                    QApplication::focusWidget()->window() == &dialog;
         }));
-    }
-    // The keys a user types into the field, then Enter.
-    static void TypeAndEnter(CriticalValueDialog& dialog, const QString& text) {
-        QTest::keyClick(dialog.ProbabilityEdit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(dialog.ProbabilityEdit, Qt::Key_Delete);
-        QTest::keyClicks(dialog.ProbabilityEdit, text);
-        QTest::keyClick(dialog.ProbabilityEdit, Qt::Key_Return);
     }
 };
 

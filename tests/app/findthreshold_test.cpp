@@ -2,10 +2,9 @@
 // calculated as if typed; where there is none, or the parameters are rejected, a message and
 // nothing changed.
 #include "app/copymenus.h"
-#include "app/criticalvaluedialog.h"
+#include "dialog_fixture.h"
 #include "vcl/forms.h"
 #include "vcl/sysutils.h"
-#include "window_fixture.h"
 
 #include <QMenu>
 #include <QTimer>
@@ -15,18 +14,8 @@
 
 namespace {
 
-class FindThresholdTest : public WindowTest {
+class FindThresholdTest : public CriticalValueWindowTest {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        CriticalValueDialog::ForgetLastQuestion();
-    }
-    void TearDown() override {
-        CriticalValueDialog::ForgetLastQuestion();
-        vcl::SetDecimalSeparator('.');
-        WindowTest::TearDown();
-    }
-
     // Answers the dialog once it is open and has the keyboard, as a user at the keyboard does.
     void WhenAsked(std::function<void(CriticalValueDialog&)> answer) {
         auto* timer = new QTimer(form.get());
@@ -43,11 +32,6 @@ protected:
             answer(*dialog);
         });
         timer->start();
-    }
-    static void TypeAndEnter(CriticalValueDialog& dialog, const QString& text) {
-        QTest::keyClick(dialog.ProbabilityEdit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(dialog.ProbabilityEdit, text);
-        QTest::keyClick(dialog.ProbabilityEdit, Qt::Key_Return);
     }
 
     // The distribution and its parameters typed, with a first report at threshold 1.5 (0.5 for
