@@ -4,6 +4,8 @@
 // of which distribution it is.
 #pragma once
 
+#include "fixedtext.h"
+
 #include <functional>
 #include <limits>
 #include <string>
@@ -32,11 +34,6 @@ struct CriticalValue {
     // The report's figure (the asked tail) at that threshold.
     double figure = std::numeric_limits<double>::quiet_NaN();
 };
-
-// The report's writing of a figure, with "." as the separator: fixed point with that many
-// decimals, the exact binary value rounded, a tie at the last digit away from zero, a negative
-// zero as zero. Finite values only.
-std::string FixedText(double value, int decimals);
 
 // A continuous distribution as the report sees it.
 struct ContinuousFigures {

@@ -1,5 +1,7 @@
 #include "sysutils.h"
 
+#include "core/fixedtext.h"
+
 #include <QLocale>
 
 #include <charconv>
@@ -199,59 +201,6 @@ namespace {
                             .arg(QString::fromUtf8(pattern)));
 }
 
-// A tie at `precision` decimals: x * 10^precision ends in exactly .5, which for a binary
-// fraction holds iff x * 2^(precision + 1) is an odd integer, i.e. iff the lowest set bit of
-// x is worth 2^-(precision + 1). Worked out on the integer significand so that no scaling can
-// overflow (a step would report it as the user's error).
-bool isTie(double magnitude, int precision) {
-    if (magnitude == 0.0)
-        return false;
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent);
-    auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    int lowestBit = exponent - 53;
-    while ((significand & 1u) == 0) {
-        significand >>= 1;
-        ++lowestBit;
-    }
-    return lowestBit == -(precision + 1);
-}
-
-// Fixed-point digits of a non-negative finite double, rounded half away from zero.
-std::string fixedDigits(double magnitude, int precision) {
-    // 309 integer digits, the point and the fraction, with room to spare.
-    std::string buffer(static_cast<std::size_t>(precision) + 330, '\0');
-    char* const first = buffer.data();
-    char* const last = first + buffer.size();
-    if (!isTie(magnitude, precision)) {
-        const auto result =
-            std::to_chars(first, last, magnitude, std::chars_format::fixed, precision);
-        buffer.resize(static_cast<std::size_t>(result.ptr - first));
-        return buffer;
-    }
-    // The exact digits end in a 5 one place further; drop it and carry upward.
-    const auto result =
-        std::to_chars(first, last, magnitude, std::chars_format::fixed, precision + 1);
-    buffer.resize(static_cast<std::size_t>(result.ptr - first) - 1);
-    if (!buffer.empty() && buffer.back() == '.')
-        buffer.pop_back();
-    std::size_t i = buffer.size();
-    while (i > 0) {
-        --i;
-        char& c = buffer[i];
-        if (c == '.')
-            continue;
-        if (c == '9') {
-            c = '0';
-            continue;
-        }
-        ++c;
-        return buffer;
-    }
-    buffer.insert(buffer.begin(), '1');
-    return buffer;
-}
-
 int parseCount(const char*& p) {
     int value = 0;
     while (*p >= '0' && *p <= '9') {
@@ -302,11 +251,7 @@ String Format(const char* pattern, double value) {
         } else if (std::isinf(value)) {
             field = value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
         } else {
-            const std::string digits = fixedDigits(std::fabs(value), precision);
-            const bool allZero = digits.find_first_not_of("0.") == std::string::npos;
-            if (std::signbit(value) && !allZero)
-                field += QLatin1Char('-');
-            for (char c : digits)
+            for (char c : core::FixedText(value, precision))
                 field += c == '.' ? g_decimalSeparator : QChar(QLatin1Char(c));
         }
         if (field.size() < width) {
