@@ -84,8 +84,7 @@ CriticalValueDialog::CriticalValueDialog(QWidget* parent) : QDialog(parent) {
     setTabOrder(LowerButton, TwoSidedButton);
     setTabOrder(TwoSidedButton, UpperButton);
     setTabOrder(UpperButton, Buttons);
-    for (QRadioButton* b : {LowerButton, TwoSidedButton, UpperButton})
-        connect(b, &QRadioButton::toggled, this, [this] { KeepOnlyCheckedFigureInTabChain(); });
+    vcl::TabStopOnCheckedButton({LowerButton, TwoSidedButton, UpperButton});
 
     const LastQuestion& last = Last();
     ProbabilityEdit->setText(last.probability);
@@ -103,13 +102,6 @@ void CriticalValueDialog::SetDiscrete(bool discrete) {
      : tail == core::Tail::TwoSided ? TwoSidedButton
                                     : UpperButton)
         ->setChecked(true);
-}
-
-// Tab enters the figures at the checked one, and an arrow key from there checks the next, as in
-// the main window's choice of distribution.
-void CriticalValueDialog::KeepOnlyCheckedFigureInTabChain() {
-    for (QRadioButton* b : {LowerButton, TwoSidedButton, UpperButton})
-        b->setFocusPolicy(b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 core::Tail CriticalValueDialog::SelectedTail() const {

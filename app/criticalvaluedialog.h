@@ -52,7 +52,6 @@ public:
 
 private:
     void Refuse(const char* message);
-    void KeepOnlyCheckedFigureInTabChain();
     core::Tail SelectedTail() const;
 
     core::Tail tail_ = core::Tail::Upper;

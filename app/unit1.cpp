@@ -15,6 +15,8 @@
 #include <QFont>
 #include <QTimer>
 
+#include <vector>
+
 using namespace vcl;
 
 TForm1* Form1 = nullptr;
@@ -106,10 +108,13 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     connect(Button1, &QPushButton::clicked, this, Handler([this] { Button1Click(Button1); }));
     connect(Button2, &QPushButton::clicked, this, Handler([this] { Button2Click(Button2); }));
     connect(Label1, &TLabel::clicked, this, Handler([this] { Label1Click(Label1); }));
+    std::vector<QAbstractButton*> distributions;
+    for (const DistributionControls& row : DistributionTable)
+        distributions.push_back(this->*row.button);
+    vcl::TabStopOnCheckedButton(distributions);
     for (const DistributionControls& row : DistributionTable) {
         QRadioButton* button = this->*row.button;
         connect(button, &QRadioButton::toggled, this, [this, &row, button](bool on) {
-            KeepOnlySelectedRadioInTabChain();
             if (!on)
                 return;
             RunHandler([&] { (this->*row.click)(button); });
@@ -122,7 +127,6 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
             });
         });
     }
-    KeepOnlySelectedRadioInTabChain();
     InstallCopyMenus(*this);
     Drawing = new TAccessibleArea(QAccessible::Graphic, this);
     DescribeDrawing(*this, nullptr);
@@ -130,14 +134,6 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
 }
 
 TForm1::~TForm1() = default;
-
-// Only the selected radio button is a tab stop; the arrow keys still move between them.
-void TForm1::KeepOnlySelectedRadioInTabChain() {
-    for (const DistributionControls& row : DistributionTable) {
-        QRadioButton* b = this->*row.button;
-        b->setFocusPolicy(b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
-    }
-}
 
 void TForm1::DisableInputs() {
     for (const DistributionControls& row : DistributionTable)
@@ -225,8 +221,7 @@ void TForm1::Button1Click(TObject*) {
         MessageDlg(QStringLiteral("Indtast grænseværdi"), mtError, mbOK, 0);
         return;
     }
-    core::Input input;
-    input.threshold = StrToFloat(Edit5->text());
+    const double threshold = StrToFloat(Edit5->text());
     // A click can reach the form before the window system has activated it once.
     if (!Plot)
         FormActivate(this);
@@ -236,8 +231,7 @@ void TForm1::Button1Click(TObject*) {
 
     // Every parameter is read before anything is computed, cleared or drawn.
     const core::Distribution& distribution = row->distribution;
-    const double threshold = input.threshold;
-    input = ReadParameters(*row);
+    core::Input input = ReadParameters(*row);
     input.threshold = threshold;
     if (!core::ThresholdAccepted(distribution, input)) {
         MessageDlg(QStringLiteral("Illegal grænseværdi"), mtError, mbOK, 0);
@@ -288,8 +282,7 @@ void TForm1::FindThreshold(core::Tail tail, double p) {
         // constants, the chi-square window) may still fault: it does so here, before the field
         // changes. The bars met theirs on the way back.
         input.threshold = found.threshold;
-        core::Result trial = core::Begin(distribution, input);
-        core::Complete(trial);
+        core::Calculate(distribution, input);
     }
     const QString before = Edit5->text();
     Edit5->setText(QString::fromStdString(core::FixedText(found.threshold, found.decimals))

@@ -62,7 +62,6 @@ private:
     core::Input ReadParameters(const DistributionControls& row) const;
     void ClearStrip();
     void Report(const core::Result& result);
-    void KeepOnlySelectedRadioInTabChain();
 
     std::optional<core::Result> last_;
 };

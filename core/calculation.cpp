@@ -260,14 +260,12 @@ struct BinomialLaw {
     double p;
     long long m;
     double peak;
-    bool fromPeak = false;
 
     // P(0), which also decides whether the walk starts there or at the peak.
     double First() const { return start; }
     bool FromPeak() {
         start = FpuValue([&] { return std::pow(1 - p, static_cast<double>(n)); });
-        fromPeak = start < DBL_MIN && p > 0 && p < 1;
-        return fromPeak;
+        return start < DBL_MIN && p > 0 && p < 1;
     }
     long long Mode() const { return m; }
     double Peak() const { return peak; }

@@ -18,6 +18,30 @@ namespace vcl {
 
 namespace {
 
+// A key press on its way to watched, a control of dialog: Enter on a radio button or a check box
+// presses the dialog's default button instead, and is then taken.
+bool PressDefaultButtonOnEnter(QDialog& dialog, QObject* watched, QEvent* e) {
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(e);
+    // The keys and modifiers with which QDialog presses its default button.
+    const bool enter = (key->key() == Qt::Key_Return && key->modifiers() == Qt::NoModifier) ||
+                       (key->key() == Qt::Key_Enter && (key->modifiers() == Qt::NoModifier ||
+                                                        key->modifiers() == Qt::KeypadModifier));
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!enter || button == nullptr || qobject_cast<QPushButton*>(button) != nullptr ||
+        button->window() != &dialog)
+        return false;
+    for (QPushButton* candidate : dialog.findChildren<QPushButton*>()) {
+        if (candidate->isDefault() && candidate->isVisible()) {
+            if (candidate->isEnabled())
+                candidate->click();
+            return true;
+        }
+    }
+    return false;
+}
+
 class EnterForDefaultButton : public QObject {
 public:
     explicit EnterForDefaultButton(QDialog& dialog) : QObject(&dialog), dialog_(dialog) {
@@ -27,26 +51,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress)
-            return false;
-        const auto* key = static_cast<QKeyEvent*>(e);
-        // The keys and modifiers with which QDialog presses its default button.
-        const bool enter =
-            (key->key() == Qt::Key_Return && key->modifiers() == Qt::NoModifier) ||
-            (key->key() == Qt::Key_Enter &&
-             (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier));
-        auto* button = qobject_cast<QAbstractButton*>(watched);
-        if (!enter || button == nullptr || qobject_cast<QPushButton*>(button) != nullptr ||
-            button->window() != &dialog_)
-            return false;
-        for (QPushButton* candidate : dialog_.findChildren<QPushButton*>()) {
-            if (candidate->isDefault() && candidate->isVisible()) {
-                if (candidate->isEnabled())
-                    candidate->click();
-                return true;
-            }
-        }
-        return false;
+        return PressDefaultButtonOnEnter(dialog_, watched, e);
     }
 
 private:
@@ -60,9 +65,18 @@ void KeepEnterForDefaultButton(QDialog& dialog) {
         new EnterForDefaultButton(dialog);
 }
 
+void TabStopOnCheckedButton(const std::vector<QAbstractButton*>& group) {
+    const auto update = [buttons = group] {
+        for (QAbstractButton* b : buttons)
+            b->setFocusPolicy(b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    for (QAbstractButton* b : group)
+        QObject::connect(b, &QAbstractButton::toggled, b, update);
+    update();
+}
+
 TForm::TForm(QWidget* parent) : QDialog(parent), canvas_(this) {
     InstallAccessibleRoles();
-    KeepEnterForDefaultButton(*this);
     // Key presses go to the focused control, which may be any descendant; watching them at the
     // application is the one place that sees them all before the control does.
     if (QCoreApplication::instance() != nullptr)
@@ -205,6 +219,8 @@ bool TForm::eventFilter(QObject* watched, QEvent* e) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != this)
         return false;
+    if (PressDefaultButtonOnEnter(*this, watched, e))
+        return true;
     // Alt with a letter is an accelerator. One that belongs to no control of the window (an
     // underlined letter without a control, a letter nobody took) reaches the focused control
     // as a plain key press, and an edit would type the letter. It must do nothing. The

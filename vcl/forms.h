@@ -8,7 +8,10 @@
 
 #include <QDialog>
 
+class QAbstractButton;
+
 #include <functional>
+#include <vector>
 
 namespace vcl {
 
@@ -21,8 +24,13 @@ enum TCloseAction { caNone, caHide, caFree };
 // focus is on a radio button or a check box, as it does from an edit. Some desktops (GNOME's,
 // through Qt's platform theme there) let such a button take Enter as a click of its own: in a
 // dialog that swallows the key the user meant for OK, and on a check box it flips the tick
-// instead. A focused push button keeps Enter: it is then the button Enter presses.
+// instead. A focused push button keeps Enter: it is then the button Enter presses. A TForm does
+// this itself.
 void KeepEnterForDefaultButton(QDialog& dialog);
+
+// Of a group of radio buttons only the checked one is a tab stop, from now on: Tab enters the
+// group at the choice made, and an arrow key from there checks the next one.
+void TabStopOnCheckedButton(const std::vector<QAbstractButton*>& group);
 
 class TForm : public QDialog {
 public:

@@ -1,6 +1,6 @@
 // Critical values: against Boost.Math's quantiles, the round trip through the report's rounding,
 // and the discrete rule at its edges. The continuous figures are the numeric unit's own (what the
-// report shows); the discrete ones come from the Qt-free bar walks in support/bar_walks.h.
+// report shows); the discrete ones come from the Qt-free bar walks in support/report_figures.h.
 #include "core/inverse.h"
 #include "stats/density.h"
 #include "support/report_figures.h"
