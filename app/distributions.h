@@ -25,3 +25,6 @@ struct DistributionControls {
 };
 
 extern const std::array<DistributionControls, core::DistributionCount> DistributionTable;
+
+// The window's row of the distribution with this key ("normal", "t", ..., "Poisson").
+const DistributionControls& ControlsNamed(const char* key);

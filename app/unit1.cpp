@@ -66,6 +66,11 @@ const std::array<DistributionControls, core::DistributionCount> DistributionTabl
      &TForm1::RadioButton6Click},
 }};
 
+const DistributionControls& ControlsNamed(const char* key) {
+    const core::Distribution& d = core::DistributionNamed(key);
+    return DistributionTable[static_cast<size_t>(&d - core::Distributions.data())];
+}
+
 TForm1::TForm1(QWidget* owner) : TForm(owner) {
     setupUi(this);
     for (const DistributionControls& row : DistributionTable)

@@ -46,6 +46,8 @@ public:
 
     // The row of the selected distribution (the first checked button), or nullptr.
     const DistributionControls* SelectedDistribution() const;
+    // The row's parameters as typed (a conversion error ends the command) and the check box.
+    core::Input ReadParameters(const DistributionControls& row) const;
     // The calculation the status bar reports, if any has been reported.
     const std::optional<core::Result>& LastCalculation() const { return last_; }
     // The strip between the controls and the status bar, where the drawing shows.
@@ -58,8 +60,6 @@ public:
 
 private:
     void Select(const DistributionControls& row);
-    // The row's parameters as typed (a conversion error ends the command) and the check box.
-    core::Input ReadParameters(const DistributionControls& row) const;
     void ClearStrip();
     void Report(const core::Result& result);
 

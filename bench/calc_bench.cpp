@@ -73,9 +73,7 @@ const std::vector<Case>& Cases() {
 support::DialogRecorder* g_dialogs = nullptr;
 
 void Prepare(TForm1& form, const Case& c) {
-    const core::Distribution& d = core::DistributionNamed(c.distribution);
-    const DistributionControls& row =
-        DistributionTable[static_cast<size_t>(&d - core::Distributions.data())];
+    const DistributionControls& row = ControlsNamed(c.distribution);
     (form.*row.button)->setChecked(true);
     for (size_t i = 0; i < c.fields.size(); ++i)
         (form.*row.fields[i])->setText(QString::fromUtf8(c.fields[i]));

@@ -17,8 +17,8 @@ namespace {
 
 // ---- The four curves ----------------------------------------------------------------------
 
-int IntParameter(const Result& r, int i) {
-    return static_cast<int>(r.input.parameters[static_cast<size_t>(i)]);
+int IntParameter(const Input& in, int i) {
+    return static_cast<int>(in.parameters[static_cast<size_t>(i)]);
 }
 
 void SetCurve(Result& r, double xmin, double ymax, double from, double to,
@@ -53,7 +53,7 @@ ContinuousFigures NormalFigures(const Input& in) {
 }
 
 ContinuousFigures StudentFigures(const Input& in) {
-    const int df = static_cast<int>(in.parameters[0]);
+    const int df = IntParameter(in, 0);
     if (in.correlation)
         // A correlation coefficient lies strictly between -1 and 1.
         return {[df](double c) { return STUDENTP(TOfCorrelation(c, df), df); },
@@ -63,14 +63,14 @@ ContinuousFigures StudentFigures(const Input& in) {
 
 // Below 0 the figure is 0: no threshold there is ever the answer.
 ContinuousFigures ChiSquareFigures(const Input& in) {
-    const int df = static_cast<int>(in.parameters[0]);
+    const int df = IntParameter(in, 0);
     return {[df](double x) { return ChiSquareLower(x, df); }, 0, Infinity, double(df),
             std::sqrt(2.0 * df)};
 }
 
 ContinuousFigures FisherFigures(const Input& in) {
-    const int df1 = static_cast<int>(in.parameters[0]);
-    const int df2 = static_cast<int>(in.parameters[1]);
+    const int df1 = IntParameter(in, 0);
+    const int df2 = IntParameter(in, 1);
     return {[df1, df2](double x) { return FisherLower(x, df1, df2); }, 0, Infinity, 1, 1};
 }
 
@@ -90,7 +90,7 @@ void BeginNormal(Result& r) {
 }
 
 void BeginStudent(Result& r) {
-    const int df = IntParameter(r, 0);
+    const int df = IntParameter(r.input, 0);
     if (r.input.correlation) {
         const double c = r.input.threshold;
         r.threshold = FpuValue([&] { return TOfCorrelation(c, df); });
@@ -104,7 +104,7 @@ void BeginStudent(Result& r) {
 }
 
 void BeginChiSquare(Result& r) {
-    const int df = IntParameter(r, 0);
+    const int df = IntParameter(r.input, 0);
     FpuStep([&] {
         r.figures.lower = ChiSquareLower(r.threshold, df);
         r.figures.upper = 1 - r.figures.lower;
@@ -115,7 +115,7 @@ void BeginChiSquare(Result& r) {
 // The chi-square window follows the density's height at df, which can overflow once the strip
 // is already cleared.
 std::unique_ptr<BarWalk> CompleteChiSquare(Result& r) {
-    const int df = IntParameter(r, 0);
+    const int df = IntParameter(r.input, 0);
     FpuStep([&] {
         const double s = 3 * std::sqrt(2 * double(df));
         double a = df - s;
@@ -131,8 +131,8 @@ std::unique_ptr<BarWalk> CompleteChiSquare(Result& r) {
 }
 
 void BeginFisher(Result& r) {
-    const int df1 = IntParameter(r, 0);
-    const int df2 = IntParameter(r, 1);
+    const int df1 = IntParameter(r.input, 0);
+    const int df2 = IntParameter(r.input, 1);
     FpuStep([&] {
         r.figures.lower = FisherLower(r.threshold, df1, df2);
         r.figures.upper = 1 - r.figures.lower;
@@ -309,7 +309,7 @@ void BeginBars(Result& r) {
 }
 
 std::unique_ptr<BarWalk> CompleteBinomial(Result& r) {
-    const int n = IntParameter(r, 0);
+    const int n = IntParameter(r.input, 0);
     const double p = r.input.parameters[1];
     const int k = Trunc(r.threshold);
     const long long nn = n;

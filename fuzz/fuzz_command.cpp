@@ -111,10 +111,6 @@ std::vector<Field> ParameterFields(int distribution) {
     return fields;
 }
 
-QRadioButton* RadioButton(int distribution) {
-    return g_form->*DistributionTable[static_cast<size_t>(distribution)].button;
-}
-
 struct Expectation {
     // The message of the first conversion that fails, if one does; overflow is the
     // floating-point error a conversion may raise instead.
@@ -240,14 +236,7 @@ void FindThreshold(TForm1& form, const DistributionControls& row, core::Tail tai
     const bool bars = row.distribution.shape == core::Shape::Bars;
     CheckReport(after, bars, separator);
     // The way back once more, for its verdict on the threshold it wrote.
-    core::Input input;
-    for (int i = 0; i < row.distribution.parameterCount; ++i) {
-        const QString text = (form.*row.fields[static_cast<size_t>(i)])->text();
-        input.parameters[static_cast<size_t>(i)] =
-            row.distribution.parameters[static_cast<size_t>(i)].integer ? vcl::StrToInt(text)
-                                                                        : vcl::StrToFloat(text);
-    }
-    input.correlation = row.distribution.correlation && form.CheckBox1->isChecked();
+    const core::Input input = form.ReadParameters(row);
     const core::CriticalValue found = core::FindThreshold(row.distribution, input, tail, p);
     CHECK(found.outcome != core::Outcome::Unreachable, context);
     QString written = QString::fromStdString(core::FixedText(found.threshold, found.decimals));
@@ -289,7 +278,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TForm1& form = *g_form;
     const DistributionControls& row = DistributionTable[static_cast<size_t>(distribution)];
     vcl::SetDecimalSeparator(separator);
-    RadioButton(distribution)->setChecked(true);
+    (form.*row.button)->setChecked(true);
     form.CheckBox1->setChecked(correlation);
 
     const std::vector<Field> parameters = ParameterFields(distribution);
@@ -306,14 +295,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         order[i]->setText(latin1 ? QString::fromLatin1(text) : QString::fromUtf8(text));
     }
 
-    const bool emptyThreshold = form.Edit5->text().isEmpty();
-    std::vector<Field> reads{{form.Edit5, Kind::Real}};
-    reads.insert(reads.end(), parameters.begin(), parameters.end());
-    const Expectation expected = Expect(reads);
-    const bool expectIllegal = !emptyThreshold && !expected.conversionError &&
-                               !expected.conversionOverflow && row.distribution.correlation &&
-                               correlation && std::fabs(expected.threshold) >= 1;
-
     if (options.contains('g')) {
         const core::Tail tail = options.contains('<')   ? core::Tail::Lower
                                 : options.contains('2') ? core::Tail::TwoSided
@@ -322,6 +303,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QCoreApplication::processEvents();
         return 0;
     }
+
+    const bool emptyThreshold = form.Edit5->text().isEmpty();
+    std::vector<Field> reads{{form.Edit5, Kind::Real}};
+    reads.insert(reads.end(), parameters.begin(), parameters.end());
+    const Expectation expected = Expect(reads);
+    const bool expectIllegal = !emptyThreshold && !expected.conversionError &&
+                               !expected.conversionOverflow && row.distribution.correlation &&
+                               correlation && std::fabs(expected.threshold) >= 1;
 
     const QStringList before = Panels();
     // Shares the pixels until the command draws; compared only where nothing may be drawn.

@@ -105,11 +105,7 @@ protected:
     QStringList Panels() const { return {Panel(0), Panel(1), Panel(2)}; }
     QColor Pixel(int x, int y) const { return form->Canvas()->PixelAt(x, y); }
 
-    // The window's row of the distribution with this key ("normal", "t", ..., "Poisson").
-    const DistributionControls& Row(const char* key) const {
-        const core::Distribution& d = core::DistributionNamed(key);
-        return DistributionTable[static_cast<size_t>(&d - core::Distributions.data())];
-    }
+    static const DistributionControls& Row(const char* key) { return ControlsNamed(key); }
     QRadioButton* Button(const char* key) const { return form.get()->*Row(key).button; }
     QLineEdit* Field(const char* key, int i) const {
         return form.get()->*Row(key).fields[static_cast<size_t>(i)];

@@ -33,10 +33,8 @@ Figures Calc(const char* key, std::array<double, 2> parameters, double threshold
     return core::Calculate(core::DistributionNamed(key), in).figures;
 }
 
-// The lower tail P(X < x) of the report: strict for the discrete distributions.
-template <class D> double Below(const D& d, double x, bool discrete) {
-    if (!discrete)
-        return boost::math::cdf(d, x);
+// The lower tail P(X < x) of the report for a discrete distribution: strict.
+template <class D> double Below(const D& d, double x) {
     return x > 0 ? boost::math::cdf(d, x - 1) : 0;
 }
 
@@ -63,15 +61,15 @@ TEST(Calculate, FiguresOfEveryDistributionAgreeWithBoost) {
         {"binomial",
          {20, 0.3},
          6,
-         Below(bm::binomial(20, 0.3), 6, true),
+         Below(bm::binomial(20, 0.3), 6),
          bm::pdf(bm::binomial(20, 0.3), 6)},
         {"binomial",
          {100, 0.5},
          45,
-         Below(bm::binomial(100, 0.5), 45, true),
+         Below(bm::binomial(100, 0.5), 45),
          bm::pdf(bm::binomial(100, 0.5), 45)},
-        {"Poisson", {4, 0}, 3, Below(bm::poisson(4), 3, true), bm::pdf(bm::poisson(4), 3)},
-        {"Poisson", {25, 0}, 30, Below(bm::poisson(25), 30, true), bm::pdf(bm::poisson(25), 30)},
+        {"Poisson", {4, 0}, 3, Below(bm::poisson(4), 3), bm::pdf(bm::poisson(4), 3)},
+        {"Poisson", {25, 0}, 30, Below(bm::poisson(25), 30), bm::pdf(bm::poisson(25), 30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(c.threshold));
