@@ -15,9 +15,8 @@
 namespace {
 
 // The menu is shown without blocking, so the window stays responsive and the menu goes
-// away with the next click anywhere.
-void PopUp(QWidget* owner, const QPoint& globalPos, std::initializer_list<QAction*> actions) {
-    auto* menu = new QMenu(owner);
+// away with the next click anywhere. The actions go after what the menu already holds.
+void PopUp(QMenu* menu, const QPoint& globalPos, std::initializer_list<QAction*> actions) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addActions(actions);
     menu->popup(globalPos);
@@ -111,23 +110,22 @@ void InstallCopyMenus(TForm1& form) {
     QObject::connect(
         form.StatusBar1, &QWidget::customContextMenuRequested, &form,
         [&form, copyReport, findThreshold](const QPoint& pos) {
-            PopUp(&form, form.StatusBar1->mapToGlobal(pos), {copyReport, findThreshold});
+            PopUp(new QMenu(&form), form.StatusBar1->mapToGlobal(pos), {copyReport, findThreshold});
         });
     // The form itself receives the request only where no control covers it: the strip.
     form.setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(&form, &QWidget::customContextMenuRequested, &form,
-                     [&form, copyPicture, findThreshold](const QPoint& pos) {
-                         if (form.childAt(pos) != nullptr)
-                             return;
-                         PopUp(&form, form.mapToGlobal(pos), {copyPicture, findThreshold});
-                     });
+    QObject::connect(
+        &form, &QWidget::customContextMenuRequested, &form,
+        [&form, copyPicture, findThreshold](const QPoint& pos) {
+            if (form.childAt(pos) != nullptr)
+                return;
+            PopUp(new QMenu(&form), form.mapToGlobal(pos), {copyPicture, findThreshold});
+        });
     form.Edit5->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(form.Edit5, &QWidget::customContextMenuRequested, &form,
                      [&form, findThreshold](const QPoint& pos) {
                          QMenu* menu = form.Edit5->createStandardContextMenu();
-                         menu->setAttribute(Qt::WA_DeleteOnClose);
                          menu->addSeparator();
-                         menu->addAction(findThreshold);
-                         menu->popup(form.Edit5->mapToGlobal(pos));
+                         PopUp(menu, form.Edit5->mapToGlobal(pos), {findThreshold});
                      });
 }

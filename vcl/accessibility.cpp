@@ -107,9 +107,7 @@ public:
         return found;
     }
 };
-#endif
 
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 // The form stays the active window, to a screen reader, while a modal dialog of its own (a
 // message box, the find dialog) has the focus. On a key press Orca 48 first asks whether the window
 // it knows as active still is; if not, it finds the new one and speaks it right there, and then
