@@ -141,6 +141,13 @@ std::string Message(const char* message, bool cleared, const Plan* plan,
     return json.Text();
 }
 
+// A message after which nothing changes: the find command's.
+std::string PlainMessage(const std::string& message) {
+    Json json;
+    json.Raw("{\"status\":\"message\",\"message\":").String(message).Raw("}");
+    return json.Text();
+}
+
 std::string Fatal(const FatalExit& exit) {
     Json json;
     json.Raw("{\"status\":\"fatal\",\"message\":").String(exit.message).Raw("}");
@@ -245,14 +252,14 @@ std::string Find(const core::Distribution& distribution, const core::CommandText
         const core::ThresholdFound found =
             core::FindThresholdText(distribution, texts, tail, reading.probability, separator);
         if (found.message != nullptr)
-            return Message(found.message, false, nullptr, nullptr);
+            return PlainMessage(found.message);
         Json json;
         json.Raw("{\"status\":\"ok\",\"threshold\":").String(found.text).Raw("}");
         return json.Text();
     } catch (const FatalExit& exit) {
         return Fatal(exit);
     } catch (const std::exception& e) {
-        return Message(core::WithFullStop(e.what()).c_str(), false, nullptr, nullptr);
+        return PlainMessage(core::WithFullStop(e.what()));
     }
 }
 
