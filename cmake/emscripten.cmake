@@ -5,10 +5,6 @@
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# WebAssembly has no floating-point exception flags: the steps check their operands and
-# results instead.
-set(SANDSYNLIGHED_FPU_FLAGS OFF CACHE BOOL "Read the hardware floating-point flags" FORCE)
-
 # The test programs run under node; emscripten 3.1.6 would pass node an option that node 20
 # rejects, so the emulator is plain node unless the caller set one.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR CMAKE_CROSSCOMPILING_EMULATOR MATCHES "experimental-wasm")
