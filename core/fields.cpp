@@ -154,20 +154,15 @@ double ReadReal(std::string_view text, std::string_view separator) {
     if (sticky)
         digits.push_back('1');
     const std::int64_t scale = decimalExponent - static_cast<std::int64_t>(digits.size());
-    std::string number;
-    number.reserve(digits.size() + 24);
-    if (negative)
-        number.push_back('-');
-    number += digits;
-    number.push_back('e');
-    number += std::to_string(scale);
+    const std::string number = digits + 'e' + std::to_string(scale);
 
-    // Below the smallest subnormal the reading gives the zero of the sign written; above the
-    // largest double an infinity.
-    const double value = ReadScientific(number);
-    if (std::isinf(value))
+    // The magnitude only: the sign is put on here, since not every C library keeps it on a zero
+    // that a halfway case below the smallest subnormal rounds to (musl does not). Above the
+    // largest double the reading is an infinity.
+    const double magnitude = ReadScientific(number);
+    if (std::isinf(magnitude))
         throw EOverflow();
-    return value;
+    return negative ? -magnitude : magnitude;
 }
 
 int ReadInteger(std::string_view text) {

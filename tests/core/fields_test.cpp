@@ -302,22 +302,26 @@ TEST(ReadReal, AgreesWithAnIndependentGrammarOnRandomText) {
     }
 }
 
-// An overflowing or underflowing reading is an answer: the flags the calculation's steps read,
-// and errno, stay as they were.
+// An overflowing or underflowing reading is an answer: the flags the calculation's steps read
+// (where the target has them; WebAssembly has none), and errno, stay as they were.
 TEST(ReadReal, LeavesTheFloatingPointFlagsAndErrnoAlone) {
     for (const char* text : {"1.7976931348623159e308", "1e-320", "2e-324", "0.1"}) {
         SCOPED_TRACE(text);
+#ifdef FE_INVALID
         std::feclearexcept(FE_ALL_EXCEPT);
         std::feraiseexcept(FE_INVALID);
+#endif
         errno = 0;
         try {
             ReadReal(text, ".");
         } catch (const EOverflow&) {
         }
+#ifdef FE_INVALID
         EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_INVALID);
+        std::feclearexcept(FE_ALL_EXCEPT);
+#endif
         EXPECT_EQ(errno, 0);
     }
-    std::feclearexcept(FE_ALL_EXCEPT);
 }
 
 // ---- Reading an integer ----
@@ -438,6 +442,9 @@ TEST(FigureText, WritesTheReportsFigures) {
 // The C library's printf, in the C locale, writes the exact digits rounded half to even; where
 // its exact expansion shows a tie it is asked to round away from zero instead.
 TEST(FixedText, MatchesPrintfAwayFromTies) {
+    if (std::fesetround(FE_UPWARD) != 0 || std::fegetround() != FE_UPWARD)
+        GTEST_SKIP() << "the oracle needs printf in another rounding direction";
+    std::fesetround(FE_TONEAREST);
     std::mt19937_64 random(2024);
     std::uniform_real_distribution<double> exponent(-12, 12);
     static char buffer[2048];
@@ -547,17 +554,20 @@ TEST(FiguresAndFields, TheCLocaleChangesNothing) {
     for (const char* locale : {"da_DK.UTF-8", "ps_AF.UTF-8"}) {
         if (std::setlocale(LC_ALL, locale) == nullptr)
             continue;
-        ++tried;
-        SCOPED_TRACE(locale);
-        // The locale really is one whose printf writes something else than a full stop.
+        // Some C libraries (musl) take any name and keep the full stop: nothing to see there.
         char printed[16];
         std::snprintf(printed, sizeof printed, "%.1f", 1.5);
-        EXPECT_NE(std::string(printed), "1.5");
+        if (std::string(printed) == "1.5") {
+            std::setlocale(LC_ALL, "C");
+            continue;
+        }
+        ++tried;
+        SCOPED_TRACE(locale);
         EXPECT_EQ(writeAll(), expected);
         EXPECT_EQ(ReadReal("1,5", ","), 1.5);
         EXPECT_EQ(core::FigureText(0.5, 2, ","), "0,50");
         std::setlocale(LC_ALL, "C");
     }
     if (tried == 0)
-        GTEST_SKIP() << "neither da_DK.UTF-8 nor ps_AF.UTF-8 could be set (LOCPATH unset?)";
+        GTEST_SKIP() << "no C locale with another decimal point (LOCPATH unset?)";
 }
