@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cfenv>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -22,6 +23,10 @@ constexpr std::size_t MaxSignificantDigits = 800;
 // The written exponent saturates here: far beyond the double range and beyond any shift the
 // position of the decimal point can add, so the sum of both still has the right sign.
 constexpr std::int64_t ExponentLimit = 1000000000000;
+
+constexpr double PowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -154,12 +159,24 @@ double ReadReal(std::string_view text, std::string_view separator) {
     if (sticky)
         digits.push_back('1');
     const std::int64_t scale = decimalExponent - static_cast<std::int64_t>(digits.size());
-    const std::string number = digits + 'e' + std::to_string(scale);
-
     // The magnitude only: the sign is put on here, since not every C library keeps it on a zero
-    // that a halfway case below the smallest subnormal rounds to (musl does not). Above the
-    // largest double the reading is an infinity.
-    const double magnitude = ReadScientific(number);
+    // that a halfway case below the smallest subnormal rounds to (musl does not).
+    double magnitude = 0;
+#if FLT_EVAL_METHOD == 0
+    if (!sticky && digits.size() <= 15 && scale >= -22 && scale <= 22) {
+        // Up to 15 digits are an integer below 2^53 and 10^0 ... 10^22 are doubles, both exact:
+        // one multiplication or division, rounded once, is the correctly rounded value. Most
+        // of what is typed, and most thresholds the way back writes, take this path.
+        double whole = 0;
+        for (char d : digits)
+            whole = whole * 10 + (d - '0');
+        const double power = PowersOfTen[scale < 0 ? -scale : scale];
+        magnitude = scale < 0 ? whole / power : whole * power;
+        return negative ? -magnitude : magnitude;
+    }
+#endif
+    // Above the largest double the reading is an infinity.
+    magnitude = ReadScientific(digits + 'e' + std::to_string(scale));
     if (std::isinf(magnitude))
         throw EOverflow();
     return negative ? -magnitude : magnitude;

@@ -34,19 +34,24 @@ bool IsTie(double magnitude, int decimals) {
 // Qt sets that locale from the environment, so printf may write a comma, or a character of
 // several bytes; it is all that stands between the integer digits and the decimals.
 std::string PrintedFixed(double magnitude, int decimals) {
-    // 309 integer digits, the point and the decimals, with room to spare.
-    std::string printed(static_cast<std::size_t>(decimals) + 330, '\0');
-    int length = std::snprintf(printed.data(), printed.size(), "%.*f", decimals, magnitude);
-    if (static_cast<std::size_t>(length) >= printed.size()) {
+    // Enough for most: 309 integer digits, the point and up to 190 decimals.
+    char local[512];
+    const int length = std::snprintf(local, sizeof local, "%.*f", decimals, magnitude);
+    std::string printed;
+    if (static_cast<std::size_t>(length) < sizeof local) {
+        printed.assign(local, static_cast<std::size_t>(length));
+    } else {
         printed.resize(static_cast<std::size_t>(length) + 1);
-        length = std::snprintf(printed.data(), printed.size(), "%.*f", decimals, magnitude);
+        std::snprintf(printed.data(), printed.size(), "%.*f", decimals, magnitude);
+        printed.resize(static_cast<std::size_t>(length));
     }
-    printed.resize(static_cast<std::size_t>(length));
-    if (decimals == 0)
-        return printed;
-    const std::size_t whole = printed.find_first_not_of("0123456789");
-    return printed.substr(0, whole) + '.' +
-           printed.substr(printed.size() - static_cast<std::size_t>(decimals));
+    if (decimals > 0) {
+        const std::size_t fraction = printed.size() - static_cast<std::size_t>(decimals);
+        const std::size_t whole = printed.find_first_not_of("0123456789");
+        if (fraction != whole + 1 || printed[whole] != '.')
+            printed.replace(whole, fraction - whole, 1, '.');
+    }
+    return printed;
 }
 
 // A tie printed with one decimal more, which is exact and ends in 5, rounded up by hand: printf

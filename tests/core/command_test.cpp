@@ -160,8 +160,9 @@ TEST(ReadProbability, AcceptsOnlyAProbabilityStrictlyBetweenZeroAndOne) {
         const core::ProbabilityReading r = core::ReadProbability(c.text, c.separator);
         EXPECT_EQ(r.message == nullptr ? std::string("-") : r.message,
                   c.message == nullptr ? std::string("-") : c.message);
-        if (c.message == nullptr)
+        if (c.message == nullptr) {
             EXPECT_EQ(r.probability, c.p);
+        }
     }
 }
 

@@ -302,12 +302,29 @@ TEST(ReadReal, AgreesWithAnIndependentGrammarOnRandomText) {
     }
 }
 
-// An overflowing or underflowing reading is an answer: the flags the calculation's steps read
-// (where the target has them; WebAssembly has none), and errno, stay as they were.
-TEST(ReadReal, LeavesTheFloatingPointFlagsAndErrnoAlone) {
-    for (const char* text : {"1.7976931348623159e308", "1e-320", "2e-324", "0.1"}) {
+// Short numbers are read by one exact operation, longer ones by the C library: both correctly
+// rounded, as the C library's strtod (glibc's) reads the same digits.
+TEST(ReadReal, AgreesWithStrtodOnDigitsAndExponents) {
+    std::mt19937_64 random(99);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text = std::to_string(random() % 100000000000000000ull);
+        text.resize(1 + random() % text.size());
+        text += "e" + std::to_string(static_cast<int>(random() % 70) - 35);
         SCOPED_TRACE(text);
-#ifdef FE_INVALID
+        ASSERT_EQ(ReadReal(text, "."), std::strtod(text.c_str(), nullptr));
+    }
+    for (const char* text : {"123456789012345e22", "123456789012345e-22", "999999999999999e22",
+                             "1234567890123456e-22", "9007199254740993", "1e23", "8.5e-23"})
+        EXPECT_EQ(ReadReal(text, "."), std::strtod(text, nullptr)) << text;
+}
+
+// An overflowing or underflowing reading is an answer: the flags the calculation's steps read
+// (where the target has them; WebAssembly has none), and errno, stay as they were. Only the
+// inexact flag may be raised.
+TEST(ReadReal, LeavesTheFloatingPointFlagsAndErrnoAlone) {
+    for (const char* text : {"1.7976931348623159e308", "1e-320", "2e-324", "0.1", "1e-30"}) {
+        SCOPED_TRACE(text);
+#if defined(FE_INVALID) && defined(FE_INEXACT)
         std::feclearexcept(FE_ALL_EXCEPT);
         std::feraiseexcept(FE_INVALID);
 #endif
@@ -316,8 +333,8 @@ TEST(ReadReal, LeavesTheFloatingPointFlagsAndErrnoAlone) {
             ReadReal(text, ".");
         } catch (const EOverflow&) {
         }
-#ifdef FE_INVALID
-        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), FE_INVALID);
+#if defined(FE_INVALID) && defined(FE_INEXACT)
+        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), FE_INVALID);
         std::feclearexcept(FE_ALL_EXCEPT);
 #endif
         EXPECT_EQ(errno, 0);
