@@ -92,6 +92,8 @@ struct Parameter {
 // tests need to know of it.
 struct Distribution {
     const char* key; // a short ASCII name for tests and benchmarks: "normal", "t", ...
+    // The radio button's text in the window, blanks as shown, "&" before the accelerator.
+    const char* label;
     // What the drawing shows, in Danish, %1 and %2 standing for the parameters.
     const char* description;
     int parameterCount;
