@@ -284,28 +284,30 @@ TEST(RealArithmetic, RaisesWhatTheProcessorRaises) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FaultOf(c), c.expected);
         EXPECT_TRUE(faultFlagsClear());
+    }
+}
 
-        TEST(Trunc, TruncatesTowardZeroAndClamps) {
-            const struct {
-                double value;
-                int expected;
-            } cases[] = {{-0.7, 0},
-                         {12.9, 12},
-                         {-12.9, -12},
-                         {0.0, 0},
-                         {-0.0, 0},
-                         {2147483647.9, INT_MAX},
-                         {2147483648.0, INT_MAX},
-                         {-2147483648.9, INT_MIN},
-                         {-2147483647.5, -2147483647},
-                         {1e10, INT_MAX},
-                         {-1e10, INT_MIN},
-                         {Inf, INT_MAX},
-                         {-Inf, INT_MIN},
-                         {NaN, 0},
-                         {-NaN, 0}};
-            for (const auto& c : cases) {
-                SCOPED_TRACE(c.value);
-                EXPECT_EQ(Trunc(c.value), c.expected);
-            }
-        }
+TEST(Trunc, TruncatesTowardZeroAndClamps) {
+    const struct {
+        double value;
+        int expected;
+    } cases[] = {{-0.7, 0},
+                 {12.9, 12},
+                 {-12.9, -12},
+                 {0.0, 0},
+                 {-0.0, 0},
+                 {2147483647.9, INT_MAX},
+                 {2147483648.0, INT_MAX},
+                 {-2147483648.9, INT_MIN},
+                 {-2147483647.5, -2147483647},
+                 {1e10, INT_MAX},
+                 {-1e10, INT_MIN},
+                 {Inf, INT_MAX},
+                 {-Inf, INT_MIN},
+                 {NaN, 0},
+                 {-NaN, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(Trunc(c.value), c.expected);
+    }
+}
