@@ -7,12 +7,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
-qtfree=(stats_test core_fpu_test core_calculation_test core_test core_fault_replay)
 bash scripts/build.sh build --target core_fault_replay -- -DBUILD_TESTING=ON
-bash scripts/build.sh build-checked --target "${qtfree[@]}" -- -DBUILD_TESTING=ON \
-    -DSANDSYNLIGHED_FPU_FLAGS=OFF -DSANDSYNLIGHED_GUI=OFF
-ctest --test-dir build-checked --no-tests=error --output-on-failure -j "$(nproc)" \
-    -R "^($(IFS='|'; echo "${qtfree[*]}"))\$"
+# Without the window, so every test program there is Qt-free.
+bash scripts/build.sh build-checked -DBUILD_TESTING=ON -DSANDSYNLIGHED_FPU_FLAGS=OFF \
+    -DSANDSYNLIGHED_GUI=OFF
+ctest --test-dir build-checked --no-tests=error --output-on-failure -j "$(nproc)"
 corpus=(fuzz/corpus/fuzz_command/*)
 build/tests/core/core_fault_replay "${corpus[@]}" >build/fault-replay.txt
 build-checked/tests/core/core_fault_replay "${corpus[@]}" >build-checked/fault-replay.txt
