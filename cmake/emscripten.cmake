@@ -24,11 +24,6 @@ if(SANDSYNLIGHED_BOOST_ROOT)
     target_include_directories(Boost::headers SYSTEM INTERFACE "${boost_only}")
 endif()
 
-# Boost.Math's default policy computes double results in long double, which is software quad
-# precision here; Debian 13's clang 19 crashes while folding those calls in the test programs.
-# Doubles throughout keep the oracle well within the tests' tolerances.
-add_compile_definitions(BOOST_MATH_PROMOTE_DOUBLE_POLICY=false)
-
 # GoogleTest built from Debian's sources with em++ (the host's libgtest is x86-64 code).
 if(BUILD_TESTING)
     find_path(SANDSYNLIGHED_GTEST_SOURCE CMakeLists.txt PATHS /usr/src/googletest
