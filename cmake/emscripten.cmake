@@ -2,8 +2,8 @@
 # native toolchain, set up once before the layers are added.
 
 # Faults leave the numeric work as C++ exceptions; em++ compiles them away unless asked.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 # The test programs run under node; emscripten 3.1.6 would pass node an option that node 20
 # rejects, so the emulator is plain node unless the caller set one.

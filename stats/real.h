@@ -28,12 +28,14 @@ enum : unsigned { DivByZero = 1u, Overflow = 2u };
 // The sticky flags the checked operations raise; read and cleared by the floating-point steps.
 inline thread_local unsigned Flags = 0;
 
-inline void Raise(unsigned flag) noexcept {
+__attribute__((always_inline)) inline void Raise(unsigned flag) noexcept {
     Flags |= flag;
 }
 
 } // namespace checked
 
+// Every operation is forced inline: a call per operation would cost the numeric work several
+// times its arithmetic where the compiler weighs size (WebAssembly is built for size).
 class Real {
 public:
     Real() = default;
@@ -42,30 +44,48 @@ public:
     // operation.
     constexpr explicit operator double() const noexcept { return v_; }
 
-    friend Real operator+(Real a, Real b) noexcept { return Finite(a.v_ + b.v_, a.v_, b.v_); }
-    friend Real operator-(Real a, Real b) noexcept { return Finite(a.v_ - b.v_, a.v_, b.v_); }
-    friend Real operator*(Real a, Real b) noexcept { return Finite(a.v_ * b.v_, a.v_, b.v_); }
-    friend Real operator/(Real a, Real b) noexcept {
+    __attribute__((always_inline)) friend Real operator+(Real a, Real b) noexcept {
+        return Finite(a.v_ + b.v_, a.v_, b.v_);
+    }
+    __attribute__((always_inline)) friend Real operator-(Real a, Real b) noexcept {
+        return Finite(a.v_ - b.v_, a.v_, b.v_);
+    }
+    __attribute__((always_inline)) friend Real operator*(Real a, Real b) noexcept {
+        return Finite(a.v_ * b.v_, a.v_, b.v_);
+    }
+    __attribute__((always_inline)) friend Real operator/(Real a, Real b) noexcept {
         const double q = a.v_ / b.v_;
         if (std::isinf(q) && std::isfinite(a.v_) && std::isfinite(b.v_))
             checked::Raise(b.v_ == 0 ? checked::DivByZero : checked::Overflow);
         return q;
     }
-    friend Real operator-(Real a) noexcept { return -a.v_; }
-    Real& operator+=(Real b) noexcept { return *this = *this + b; }
-    Real& operator-=(Real b) noexcept { return *this = *this - b; }
-    Real& operator*=(Real b) noexcept { return *this = *this * b; }
-    Real& operator/=(Real b) noexcept { return *this = *this / b; }
+    __attribute__((always_inline)) friend Real operator-(Real a) noexcept { return -a.v_; }
+    __attribute__((always_inline)) Real& operator+=(Real b) noexcept { return *this = *this + b; }
+    __attribute__((always_inline)) Real& operator-=(Real b) noexcept { return *this = *this - b; }
+    __attribute__((always_inline)) Real& operator*=(Real b) noexcept { return *this = *this * b; }
+    __attribute__((always_inline)) Real& operator/=(Real b) noexcept { return *this = *this / b; }
 
-    friend bool operator==(Real a, Real b) noexcept { return a.v_ == b.v_; }
-    friend bool operator!=(Real a, Real b) noexcept { return a.v_ != b.v_; }
-    friend bool operator<(Real a, Real b) noexcept { return a.v_ < b.v_; }
-    friend bool operator<=(Real a, Real b) noexcept { return a.v_ <= b.v_; }
-    friend bool operator>(Real a, Real b) noexcept { return a.v_ > b.v_; }
-    friend bool operator>=(Real a, Real b) noexcept { return a.v_ >= b.v_; }
+    __attribute__((always_inline)) friend bool operator==(Real a, Real b) noexcept {
+        return a.v_ == b.v_;
+    }
+    __attribute__((always_inline)) friend bool operator!=(Real a, Real b) noexcept {
+        return a.v_ != b.v_;
+    }
+    __attribute__((always_inline)) friend bool operator<(Real a, Real b) noexcept {
+        return a.v_ < b.v_;
+    }
+    __attribute__((always_inline)) friend bool operator<=(Real a, Real b) noexcept {
+        return a.v_ <= b.v_;
+    }
+    __attribute__((always_inline)) friend bool operator>(Real a, Real b) noexcept {
+        return a.v_ > b.v_;
+    }
+    __attribute__((always_inline)) friend bool operator>=(Real a, Real b) noexcept {
+        return a.v_ >= b.v_;
+    }
 
     // The result of an operation on finite operands: an infinity there is an overflow.
-    static Real Finite(double result, double a, double b) noexcept {
+    __attribute__((always_inline)) static Real Finite(double result, double a, double b) noexcept {
         if (std::isinf(result) && std::isfinite(a) && std::isfinite(b))
             checked::Raise(checked::Overflow);
         return result;
@@ -75,23 +95,23 @@ private:
     double v_;
 };
 
-inline double Value(Real x) noexcept {
+__attribute__((always_inline)) inline double Value(Real x) noexcept {
     return static_cast<double>(x);
 }
 
-inline Real Exp(Real x) noexcept {
+__attribute__((always_inline)) inline Real Exp(Real x) noexcept {
     const double v = Value(x);
     return Real::Finite(std::exp(v), v, 0);
 }
 
-inline Real Log(Real x) noexcept {
+__attribute__((always_inline)) inline Real Log(Real x) noexcept {
     const double v = Value(x);
     if (v == 0)
         checked::Raise(checked::DivByZero);
     return std::log(v);
 }
 
-inline Real Pow(Real x, Real y) noexcept {
+__attribute__((always_inline)) inline Real Pow(Real x, Real y) noexcept {
     const double a = Value(x), b = Value(y);
     const double r = std::pow(a, b);
     if (std::isinf(r) && std::isfinite(a) && std::isfinite(b))
@@ -99,20 +119,20 @@ inline Real Pow(Real x, Real y) noexcept {
     return r;
 }
 
-inline Real Sqrt(Real x) noexcept {
+__attribute__((always_inline)) inline Real Sqrt(Real x) noexcept {
     return std::sqrt(Value(x));
 }
 
-inline Real Fabs(Real x) noexcept {
+__attribute__((always_inline)) inline Real Fabs(Real x) noexcept {
     return std::fabs(Value(x));
 }
 
-inline bool IsNan(Real x) noexcept {
+__attribute__((always_inline)) inline bool IsNan(Real x) noexcept {
     return std::isnan(Value(x));
 }
 
 // A wider intermediate stored as a double: beyond the double range that is an overflow.
-inline Real Narrow(long double x) noexcept {
+__attribute__((always_inline)) inline Real Narrow(long double x) noexcept {
     const double v = static_cast<double>(x);
     if (std::isinf(v) && std::isfinite(x))
         checked::Raise(checked::Overflow);

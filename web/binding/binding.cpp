@@ -83,12 +83,26 @@ struct Plan {
     bool world = false; // the world window is set once Complete has run
     core::World window;
     bool curve = false;
-    std::vector<std::pair<double, double>> points;
-    bool finished = false; // the lines after the curve or bars are drawn
+    std::vector<double> points; // x, y, x, y, ...
+    bool finished = false;      // the lines after the curve or bars are drawn
     bool bars = false;
     std::vector<core::Bar> barList;
     int red = 0;
 };
+
+// The numbers of a picture go to the page as they are, not as text: a hundred points written and
+// read back as decimals would cost more than the whole calculation. They stay in the module's
+// memory until the next call; the JSON says where, and core.mjs reads them from there in rows of
+// `row` numbers.
+std::vector<double> g_numbers;
+
+void Numbers(Json& json, const double* numbers, std::size_t count, int row) {
+    const std::size_t start = g_numbers.size();
+    g_numbers.insert(g_numbers.end(), numbers, numbers + count);
+    json.Raw("{\"at\":").Integer(static_cast<long long>(start));
+    json.Raw(",\"count\":").Integer(static_cast<long long>(count / row));
+    json.Raw(",\"row\":").Integer(row).Raw("}");
+}
 
 void WritePlan(Json& json, const Plan& plan, const core::Result& result) {
     if (!plan.world) {
@@ -99,13 +113,10 @@ void WritePlan(Json& json, const Plan& plan, const core::Result& result) {
     json.Raw("{\"world\":{\"xmin\":").Number(w.xmin).Raw(",\"ymin\":").Number(w.ymin);
     json.Raw(",\"xmax\":").Number(w.xmax).Raw(",\"ymax\":").Number(w.ymax).Raw("},\"curve\":");
     if (plan.curve) {
-        json.Raw("{\"points\":[");
-        for (std::size_t i = 0; i < plan.points.size(); ++i) {
-            json.Raw(i == 0 ? "[" : ",[").Number(plan.points[i].first).Raw(",");
-            json.Number(plan.points[i].second).Raw("]");
-        }
+        json.Raw("{\"points\":");
+        Numbers(json, plan.points.data(), plan.points.size(), 2);
         const core::Curve& c = result.curve;
-        json.Raw("],\"zeroLine\":").Bool(plan.finished && c.zeroLine);
+        json.Raw(",\"zeroLine\":").Bool(plan.finished && c.zeroLine);
         json.Raw(",\"lineHeight\":").Number(c.lineHeight).Raw(",\"marker\":");
         if (plan.finished)
             json.Number(result.threshold);
@@ -117,13 +128,14 @@ void WritePlan(Json& json, const Plan& plan, const core::Result& result) {
     }
     json.Raw(",\"bars\":");
     if (plan.bars) {
-        json.Raw("{\"bars\":[");
-        for (std::size_t i = 0; i < plan.barList.size(); ++i) {
-            const core::Bar& bar = plan.barList[i];
-            json.Raw(i == 0 ? "[" : ",[").Integer(bar.first).Raw(",").Integer(bar.last);
-            json.Raw(",").Number(bar.prob).Raw("]");
-        }
-        json.Raw("],\"red\":").Integer(plan.red).Raw("}");
+        std::vector<double> bars;
+        bars.reserve(plan.barList.size() * 3);
+        for (const core::Bar& bar : plan.barList)
+            bars.insert(bars.end(),
+                        {static_cast<double>(bar.first), static_cast<double>(bar.last), bar.prob});
+        json.Raw("{\"bars\":");
+        Numbers(json, bars.data(), bars.size(), 3);
+        json.Raw(",\"red\":").Integer(plan.red).Raw("}");
     } else {
         json.Raw("null");
     }
@@ -210,8 +222,9 @@ std::string Calculate(const core::Distribution& distribution, const core::Comman
         plan.window = result.world;
         if (walk == nullptr) {
             plan.curve = true;
-            core::SampleCurve(result.curve, samples,
-                              [&](double x, double y) { plan.points.emplace_back(x, y); });
+            core::SampleCurve(result.curve, samples, [&](double x, double y) {
+                plan.points.insert(plan.points.end(), {x, y});
+            });
         } else {
             plan.bars = true;
             plan.red = walk->Threshold();
@@ -277,6 +290,12 @@ const char* UnknownDistribution(const char* key) {
 
 extern "C" {
 
+// Where the numbers of the last answer's picture begin in the module's memory (a double array;
+// the answer gives each part's index into it).
+const double* sandsynlighed_numbers() {
+    return g_numbers.data();
+}
+
 // [{key, label, fields: [{name, integer}], shape, correlation}] in the radio buttons' order.
 const char* sandsynlighed_table() {
     Json json;
@@ -303,6 +322,7 @@ const char* sandsynlighed_calculate(const char* key, const char* first, const ch
                                     const char* threshold, const char* separator, int correlation,
                                     int samples) {
     EnsureReporter();
+    g_numbers.clear();
     const core::Distribution* distribution = Named(key);
     if (distribution == nullptr)
         return UnknownDistribution(key);

@@ -12,4 +12,5 @@ const char* sandsynlighed_calculate(const char* key, const char* first, const ch
 const char* sandsynlighed_find(const char* key, const char* first, const char* second,
                                const char* separator, int correlation, int tail,
                                const char* probability);
+const double* sandsynlighed_numbers();
 }

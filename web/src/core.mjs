@@ -49,6 +49,24 @@ export async function loadCore() {
     }
   }
 
+  // The picture's points and bars come as doubles in the module's memory, not as text: each
+  // {at, count, row} becomes `count` rows of `row` numbers, a not-a-number as null. Read at once,
+  // before the next call reuses the memory.
+  function rows({ at, count, row }) {
+    const numbers = new Float64Array(wasm.HEAPF64.buffer, wasm._sandsynlighed_numbers(),
+                                     at + count * row);
+    const result = [];
+    for (let i = at; i < at + count * row; i += row) {
+      const values = Array.from(numbers.subarray(i, i + row), (v) => (Number.isNaN(v) ? null : v));
+      result.push(values);
+    }
+    return result;
+  }
+  function readPlanNumbers(plan) {
+    if (plan.curve) plan.curve.points = rows(plan.curve.points);
+    if (plan.bars) plan.bars.bars = rows(plan.bars.bars);
+  }
+
   const table = call('_sandsynlighed_table');
   const text = (value) => (value === undefined || value === null ? '' : String(value));
 
@@ -56,9 +74,11 @@ export async function loadCore() {
     table: () => structuredClone(table),
     calculate({ distribution, fields = [], threshold, separator = '.', correlation = false,
                 samples = 100 }) {
-      return call('_sandsynlighed_calculate', text(distribution), text(fields[0]),
-                  text(fields[1]), text(threshold), text(separator), correlation ? 1 : 0,
-                  samples | 0);
+      const answer = call('_sandsynlighed_calculate', text(distribution), text(fields[0]),
+                          text(fields[1]), text(threshold), text(separator),
+                          correlation ? 1 : 0, samples | 0);
+      if (answer.plan) readPlanNumbers(answer.plan);
+      return answer;
     },
     find({ distribution, fields = [], correlation = false, separator = '.', tail, probability }) {
       if (!(tail in tails)) throw new RangeError(`tail must be "<", "2*" or ">", not ${tail}`);
