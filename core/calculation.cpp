@@ -507,4 +507,33 @@ Result Calculate(const Distribution& distribution, const Input& input) {
     return r;
 }
 
+void SampleCurve(const Curve& curve, int steps,
+                 const std::function<void(double x, double y)>& point) {
+    const bool stepping = steps > 0;
+    double dx = 0;
+    double x = curve.from;
+    double y = 0;
+    FpuStep([&] {
+        if (stepping)
+            dx = (curve.to - curve.from) / steps;
+        y = curve.density(x);
+    });
+    point(x, y);
+    bool inside = stepping;
+    while (inside) {
+        FpuStep([&] {
+            const double next = x + dx;
+            inside = next < curve.to && next > x;
+            if (!inside)
+                return;
+            x = next;
+            y = curve.density(x);
+        });
+        if (inside)
+            point(x, y);
+    }
+    FpuStep([&] { y = curve.density(curve.to); });
+    point(curve.to, y);
+}
+
 } // namespace core

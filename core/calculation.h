@@ -10,6 +10,7 @@
 #include "inverse.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace core {
@@ -134,6 +135,13 @@ BarSource BarsOf(const Distribution& distribution, const Input& input);
 // DiscreteCritical; a fault in the distribution's arithmetic throws as in the calculation.
 CriticalValue FindThreshold(const Distribution& distribution, const Input& input, Tail tail,
                             double p);
+
+// The curve as the window's plot samples it: its density at from, from + dx, ... while that stays
+// below `to` and moves forward, then at `to`, where dx = (to - from) / steps (only the two ends
+// for steps <= 0). Each evaluation is one floating-point step, the first computing dx too, as in
+// the window's drawing, so a fault throws after the points before it have been handed to point.
+void SampleCurve(const Curve& curve, int steps,
+                 const std::function<void(double x, double y)>& point);
 
 // The whole calculation without a picture: Begin, Complete and the walk to its end.
 Result Calculate(const Distribution& distribution, const Input& input);

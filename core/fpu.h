@@ -11,6 +11,7 @@
 
 #include <exception>
 #include <type_traits>
+#include <utility>
 
 namespace core {
 

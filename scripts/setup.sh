@@ -33,12 +33,14 @@ declare -A purpose=(
     # beside the host's own.
     [arm64]="@build g++-aarch64-linux-gnu qemu-user qt6-base-dev-tools libboost-dev
              qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64"
+    # The calculation core in WebAssembly, its tests under node: Debian's emscripten (its
+    # optimizer needs Debian's acorn), GoogleTest's sources to build with em++, Boost's headers.
+    [wasm]="cmake make emscripten nodejs node-acorn googletest libboost-dev gzip"
     # Listening to the window through Orca: the screen reader, a speech server, the AT-SPI bus
     # and a window manager in a virtual display.
-    # The page: the WebAssembly core's compiler, node with npm for its test driver, Debian's
-    # chromium for its browser tests, and the icons drawn from the program's SVG.
-    [web]="emscripten nodejs npm chromium librsvg2-bin fonts-liberation2|fonts-liberation
-           fonts-dejavu-core"
+    # The page: the WebAssembly core's build, npm for the browser tests' driver, Debian's chromium
+    # for those tests, the icons drawn from the program's SVG, and fonts for the screenshots.
+    [web]="@wasm npm chromium librsvg2-bin fonts-liberation2|fonts-liberation fonts-dejavu-core"
     [orca]="@run orca speech-dispatcher at-spi2-core python3-pyatspi openbox dbus-x11
             xvfb xauth xdotool"
 )

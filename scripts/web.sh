@@ -18,17 +18,18 @@ build | serve) ;;
 esac
 
 bash scripts/setup.sh web
-# Emscripten's optimizer needs Debian's acorn, which a node from elsewhere does not look for.
-export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
+. scripts/lib/wasm-env.sh
 
 core_build="${WEB_CORE_BUILD:-build-web-core}"
 out="build/web"
+core="$core_build/site"
 icons="$core_build/icons"
 
-# The WebAssembly core, through the project's own CMake under emscripten.
-emcmake cmake -S . -B "$core_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$core_build" --target "@CORE_TARGET@" -j2
-module_files=("@CORE_FILES@")
+# The WebAssembly core, through the project's own CMake under emscripten, written into a folder
+# of this build rather than beside web/src/core.mjs.
+emcmake cmake -S . -B "$core_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+    -DSANDSYNLIGHED_WEB_OUTPUT="$PWD/$core" >/dev/null
+cmake --build "$core_build" --target sandsynlighed_core -j2
 
 mkdir -p "$icons"
 for size in 192 512; do
@@ -36,7 +37,7 @@ for size in 192 512; do
 done
 cp desktop/sandsynlighed.svg "$icons/icon.svg"
 
-node web/build.mjs "$out" "${module_files[@]}" "$icons"
+node web/build.mjs "$out" "$core" "$icons"
 
 if [ "$command" = serve ]; then
     echo "web: serving $out (Ctrl+C stops)"

@@ -16,13 +16,19 @@ const target = resolve(out);
 await rm(target, { recursive: true, force: true });
 await mkdir(target, { recursive: true });
 
-const sources = join(here, 'src');
-const inputs = (await readdir(sources)).filter((name) => name !== 'sw.js').map((n) => join(sources, n));
+const given = [];
 for (const item of extra) {
   const info = await stat(item);
-  if (info.isDirectory()) inputs.push(...(await readdir(item)).map((n) => join(item, n)));
-  else inputs.push(item);
+  if (info.isDirectory()) given.push(...(await readdir(item)).map((n) => join(item, n)));
+  else given.push(item);
 }
+// A file given by name wins over one of the same name in the sources (a core module that an
+// earlier build wrote beside core.mjs).
+const sources = join(here, 'src');
+const inputs = (await readdir(sources))
+  .filter((name) => name !== 'sw.js' && !given.some((g) => basename(g) === name))
+  .map((name) => join(sources, name))
+  .concat(given);
 
 const names = [];
 const hash = createHash('sha256');

@@ -1,5 +1,6 @@
 // Distribution functions at the points where their value is known in closed form, exactly or
 // to a stated tolerance, and their symmetries.
+#include "fatal_reporter.h"
 #include "stats/density.h"
 
 #include <gmock/gmock.h>
@@ -162,17 +163,24 @@ TEST(StudentP, GivesTheTextbookQuantiles) {
 }
 
 TEST(StudentP, StaysWithinTheIterationLimitUpToFiftyAtTenMillionDegrees) {
-    // A fatal error would end the child with status 1 and its message.
+    const auto sweep = [] {
+        for (int df = 1; df <= 10000000; df = df < 20 ? df + 1 : df * 2)
+            for (int i = -100; i <= 100; ++i)
+                STUDENTP(i * 0.5, df);
+        STUDENTP(50, 10000000);
+        STUDENTP(-50, 10000000);
+    };
+    EXPECT_EQ(testing_support::FatalMessageOf(sweep), "");
+#if GTEST_HAS_DEATH_TEST
+    // Through the default reporter a fatal error would end the child with status 1 and its
+    // message.
     EXPECT_EXIT(
         {
-            for (int df = 1; df <= 10000000; df = df < 20 ? df + 1 : df * 2)
-                for (int i = -100; i <= 100; ++i)
-                    STUDENTP(i * 0.5, df);
-            STUDENTP(50, 10000000);
-            STUDENTP(-50, 10000000);
+            sweep();
             std::exit(0);
         },
         testing::ExitedWithCode(0), testing::IsEmpty());
+#endif
 }
 
 TEST(FisherP, IsExactlyZeroAtZero) {

@@ -1,5 +1,6 @@
 // The fatal numeric conditions: each ends the process with status 1 after reporting its exact
 // message, through the default reporter (standard error) or an installed one.
+#include "fatal_reporter.h"
 #include "reference.h"
 #include "stats/density.h"
 
@@ -14,7 +15,10 @@
 namespace {
 
 using testing::Eq;
+using testing_support::FatalMessageOf;
+#if GTEST_HAS_DEATH_TEST
 using testing::ExitedWithCode;
+#endif
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -62,7 +66,10 @@ class Fatal : public testing::TestWithParam<FatalCase> {};
 
 TEST_P(Fatal, EndsWithStatusOneAndTheMessageOnStandardError) {
     const FatalCase& c = GetParam();
+    EXPECT_EQ(FatalMessageOf(c.call), c.message);
+#if GTEST_HAS_DEATH_TEST
     EXPECT_EXIT(c.call(), ExitedWithCode(1), Eq(std::string(c.message) + "\n"));
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(NumericConditions, Fatal, testing::ValuesIn(FatalCases),
@@ -125,6 +132,8 @@ class IterationLimit : public testing::TestWithParam<LimitCase> {};
 TEST_P(IterationLimit, AllowsExactlyOneHundredSteps) {
     const LimitCase& c = GetParam();
     ASSERT_EQ(ReferenceSteps(c), c.steps);
+    EXPECT_EQ(FatalMessageOf(c.call), c.steps <= ITMAX ? "" : c.message);
+#if GTEST_HAS_DEATH_TEST
     if (c.steps <= ITMAX)
         EXPECT_EXIT(
             {
@@ -134,6 +143,7 @@ TEST_P(IterationLimit, AllowsExactlyOneHundredSteps) {
             ExitedWithCode(0), testing::IsEmpty());
     else
         EXPECT_EXIT(c.call(), ExitedWithCode(1), Eq(std::string(c.message) + "\n"));
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundary, IterationLimit, testing::ValuesIn(LimitCases),
@@ -145,6 +155,7 @@ void TaggingReporter(const char* message) {
     std::fprintf(stderr, "reported [%s]", message);
 }
 
+#if GTEST_HAS_DEATH_TEST
 TEST(FatalErrorReporter, ReceivesTheMessageInsteadOfStandardError) {
     EXPECT_EXIT(
         {
@@ -153,13 +164,16 @@ TEST(FatalErrorReporter, ReceivesTheMessageInsteadOfStandardError) {
         },
         ExitedWithCode(1), Eq(std::string("reported [") + BetaiMessage + "]"));
 }
+#endif
 
 TEST(FatalErrorReporter, ReplacementReturnsThePreviousAndNullRestoresTheDefault) {
     const FatalErrorReporter original = SetFatalErrorReporter(TaggingReporter);
     EXPECT_NE(original, nullptr);
     EXPECT_EQ(SetFatalErrorReporter(nullptr), TaggingReporter);
     EXPECT_EQ(SetFatalErrorReporter(nullptr), original);
+#if GTEST_HAS_DEATH_TEST
     EXPECT_EXIT(FatalError("plain"), ExitedWithCode(1), Eq("plain\n"));
+#endif
 }
 
 struct Reported {

@@ -2,6 +2,7 @@
 // continued fractions stop at a relative change below EPS = 3e-7, so a probability may be off
 // by a few tenths of a millionth: the calculator's five decimals agree with the exact value
 // except where the exact value lies that close to a rounding boundary.
+#include "fatal_reporter.h"
 #include "stats/density.h"
 
 #include "worst_error.h"
@@ -93,24 +94,30 @@ TEST(Accuracy, FisherCdf) {
 
 TEST(Accuracy, ChiSquareAtSixHundredNeedsNearlyAllTerms) {
     // Just inside the series' hundred terms; a thousand needs more (see the fatal cases).
+    ASSERT_EQ(testing_support::FatalMessageOf([] { CHISQP(600, 600); }), "");
+#if GTEST_HAS_DEATH_TEST
     ASSERT_EXIT(
         {
             CHISQP(600, 600);
             std::exit(0);
         },
         testing::ExitedWithCode(0), testing::IsEmpty());
+#endif
     const double p = CHISQP(600, 600);
     EXPECT_NEAR(p, 0.508, 5e-4);
     EXPECT_NEAR(p, bm::cdf(bm::chi_squared(600), 600.0), AbsoluteTolerance);
 }
 
 TEST(Accuracy, FisherAtThirtyThousandDegreesConverges) {
+    ASSERT_EQ(testing_support::FatalMessageOf([] { FISHERP(1, 30000, 30000); }), "");
+#if GTEST_HAS_DEATH_TEST
     ASSERT_EXIT(
         {
             FISHERP(1, 30000, 30000);
             std::exit(0);
         },
         testing::ExitedWithCode(0), testing::IsEmpty());
+#endif
     EXPECT_NEAR(FISHERP(1, 30000, 30000), 0.5, AbsoluteTolerance);
 }
 

@@ -1,0 +1,324 @@
+// The calculation core as the web page calls it: three C functions that take the fields' texts
+// and give back JSON, read by web/src/core.mjs. Every figure, text and message comes from the
+// core as the window gets it; this file only runs the command in the window's order and writes
+// down what came out.
+#include "core/calculation.h"
+#include "core/command.h"
+#include "core/fields.h"
+#include "core/fpu.h"
+#include "core/report.h"
+#include "stats/density.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The numeric unit's fatal exit. The program would show the message and end; the page decides
+// what an exit means, so the command ends with it instead and the module stays usable.
+struct FatalExit {
+    std::string message;
+};
+
+void ReportFatal(const char* message) {
+    // A division by zero or an overflow earlier in the same step came first and ends the
+    // command instead, as in the window.
+    core::RaiseFpuFault(core::PendingFpuFault());
+    throw FatalExit{message};
+}
+
+class Json {
+public:
+    Json& Raw(const char* text) {
+        out_ += text;
+        return *this;
+    }
+    Json& String(const std::string& text) {
+        out_ += '"';
+        for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (c == '"' || c == '\\') {
+                out_ += '\\';
+                out_ += c;
+            } else if (byte < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                out_ += escaped;
+            } else {
+                out_ += c;
+            }
+        }
+        out_ += '"';
+        return *this;
+    }
+    // Shortest text that reads back to the same double; JSON has no not-a-number or infinity.
+    Json& Number(double value) {
+        if (!std::isfinite(value))
+            return Raw("null");
+        char text[32];
+        for (int digits = 15; digits <= 17; ++digits) {
+            std::snprintf(text, sizeof text, "%.*g", digits, value);
+            if (std::strtod(text, nullptr) == value)
+                break;
+        }
+        return Raw(text);
+    }
+    Json& Integer(long long value) { return Raw(std::to_string(value).c_str()); }
+    Json& Bool(bool value) { return Raw(value ? "true" : "false"); }
+    const std::string& Text() const { return out_; }
+
+private:
+    std::string out_;
+};
+
+// What the strip shows once the command has cleared it, as far as the drawing got.
+struct Plan {
+    bool world = false; // the world window is set once Complete has run
+    core::World window;
+    bool curve = false;
+    std::vector<std::pair<double, double>> points;
+    bool finished = false; // the lines after the curve or bars are drawn
+    bool bars = false;
+    std::vector<core::Bar> barList;
+    int red = 0;
+};
+
+void WritePlan(Json& json, const Plan& plan, const core::Result& result) {
+    if (!plan.world) {
+        json.Raw("null");
+        return;
+    }
+    const core::World& w = plan.window;
+    json.Raw("{\"world\":{\"xmin\":").Number(w.xmin).Raw(",\"ymin\":").Number(w.ymin);
+    json.Raw(",\"xmax\":").Number(w.xmax).Raw(",\"ymax\":").Number(w.ymax).Raw("},\"curve\":");
+    if (plan.curve) {
+        json.Raw("{\"points\":[");
+        for (std::size_t i = 0; i < plan.points.size(); ++i) {
+            json.Raw(i == 0 ? "[" : ",[").Number(plan.points[i].first).Raw(",");
+            json.Number(plan.points[i].second).Raw("]");
+        }
+        const core::Curve& c = result.curve;
+        json.Raw("],\"zeroLine\":").Bool(plan.finished && c.zeroLine);
+        json.Raw(",\"lineHeight\":").Number(c.lineHeight).Raw(",\"marker\":");
+        if (plan.finished)
+            json.Number(result.threshold);
+        else
+            json.Raw("null");
+        json.Raw(",\"markerHeight\":").Number(c.markerHeight).Raw("}");
+    } else {
+        json.Raw("null");
+    }
+    json.Raw(",\"bars\":");
+    if (plan.bars) {
+        json.Raw("{\"bars\":[");
+        for (std::size_t i = 0; i < plan.barList.size(); ++i) {
+            const core::Bar& bar = plan.barList[i];
+            json.Raw(i == 0 ? "[" : ",[").Integer(bar.first).Raw(",").Integer(bar.last);
+            json.Raw(",").Number(bar.prob).Raw("]");
+        }
+        json.Raw("],\"red\":").Integer(plan.red).Raw("}");
+    } else {
+        json.Raw("null");
+    }
+    json.Raw("}");
+}
+
+std::string Message(const char* message, bool cleared, const Plan* plan,
+                    const core::Result* result) {
+    Json json;
+    json.Raw("{\"status\":\"message\",\"message\":").String(message);
+    json.Raw(",\"cleared\":").Bool(cleared).Raw(",\"plan\":");
+    if (plan != nullptr && result != nullptr)
+        WritePlan(json, *plan, *result);
+    else
+        json.Raw("null");
+    json.Raw("}");
+    return json.Text();
+}
+
+// A message after which nothing changes: the find command's.
+std::string PlainMessage(const std::string& message) {
+    Json json;
+    json.Raw("{\"status\":\"message\",\"message\":").String(message).Raw("}");
+    return json.Text();
+}
+
+std::string Fatal(const FatalExit& exit) {
+    Json json;
+    json.Raw("{\"status\":\"fatal\",\"message\":").String(exit.message).Raw("}");
+    return json.Text();
+}
+
+// The returned text lives until the next call.
+const char* Keep(std::string text) {
+    static std::string kept;
+    kept = std::move(text);
+    return kept.c_str();
+}
+
+const core::Distribution* Named(const char* key) {
+    for (const core::Distribution& d : core::Distributions)
+        if (std::string(d.key) == key)
+            return &d;
+    return nullptr;
+}
+
+core::CommandTexts Texts(const char* first, const char* second, const char* threshold,
+                         int correlation) {
+    core::CommandTexts texts;
+    texts.threshold = threshold;
+    texts.parameters = {first, second};
+    texts.correlation = correlation != 0;
+    return texts;
+}
+
+struct ReporterInstalled {
+    ReporterInstalled() { SetFatalErrorReporter(ReportFatal); }
+};
+
+void EnsureReporter() {
+    static ReporterInstalled installed;
+}
+
+std::string Calculate(const core::Distribution& distribution, const core::CommandTexts& texts,
+                      const std::string& separator, int samples) {
+    // Before the strip is cleared: the fields, then the figures' first part.
+    core::Result result;
+    try {
+        const core::CommandReading reading = core::ReadCommand(distribution, texts, separator);
+        if (reading.message != nullptr)
+            return Message(reading.message, false, nullptr, nullptr);
+        result = core::Begin(distribution, reading.input);
+    } catch (const FatalExit& exit) {
+        return Fatal(exit);
+    } catch (const std::exception& e) {
+        return Message(core::WithFullStop(e.what()).c_str(), false, nullptr, nullptr);
+    }
+
+    // The strip is cleared; a fault from here on leaves what was drawn.
+    Plan plan;
+    try {
+        const std::unique_ptr<core::BarWalk> walk = core::Complete(result);
+        plan.world = true;
+        plan.window = result.world;
+        if (walk == nullptr) {
+            plan.curve = true;
+            core::SampleCurve(result.curve, samples,
+                              [&](double x, double y) { plan.points.emplace_back(x, y); });
+        } else {
+            plan.bars = true;
+            plan.red = walk->Threshold();
+            core::Bar bar;
+            while (walk->Next(bar))
+                plan.barList.push_back(bar);
+            result.figures = walk->Result();
+        }
+        plan.finished = true;
+    } catch (const FatalExit& exit) {
+        return Fatal(exit);
+    } catch (const std::exception& e) {
+        return Message(core::WithFullStop(e.what()).c_str(), true, &plan, &result);
+    }
+
+    Json json;
+    json.Raw("{\"status\":\"ok\",\"report\":[");
+    const auto panels = core::ReportPanels(result.figures, separator);
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        json.Raw(i == 0 ? "" : ",").String(panels[i]);
+    json.Raw("],\"copyText\":").String(core::CopyText(result.figures, separator));
+    json.Raw(",\"copyHtml\":").String(core::CopyHtml(result.figures, separator));
+    json.Raw(",\"description\":").String(core::DrawingName(result, separator));
+    json.Raw(",\"plan\":");
+    WritePlan(json, plan, result);
+    json.Raw("}");
+    return json.Text();
+}
+
+std::string Find(const core::Distribution& distribution, const core::CommandTexts& texts,
+                 const std::string& separator, core::Tail tail, const char* probability) {
+    // The dialog's own reading first: a refusal keeps it open.
+    const core::ProbabilityReading reading = core::ReadProbability(probability, separator);
+    if (reading.message != nullptr) {
+        Json json;
+        json.Raw("{\"status\":\"refused\",\"message\":").String(reading.message).Raw("}");
+        return json.Text();
+    }
+    try {
+        const core::ThresholdFound found =
+            core::FindThresholdText(distribution, texts, tail, reading.probability, separator);
+        if (found.message != nullptr)
+            return PlainMessage(found.message);
+        Json json;
+        json.Raw("{\"status\":\"ok\",\"threshold\":").String(found.text).Raw("}");
+        return json.Text();
+    } catch (const FatalExit& exit) {
+        return Fatal(exit);
+    } catch (const std::exception& e) {
+        return PlainMessage(core::WithFullStop(e.what()));
+    }
+}
+
+const char* UnknownDistribution(const char* key) {
+    Json json;
+    json.Raw("{\"status\":\"error\",\"message\":")
+        .String(std::string("unknown distribution ") + key);
+    json.Raw("}");
+    return Keep(json.Text());
+}
+
+} // namespace
+
+extern "C" {
+
+// [{key, label, fields: [{name, integer}], shape, correlation}] in the radio buttons' order.
+const char* sandsynlighed_table() {
+    Json json;
+    json.Raw("[");
+    bool first = true;
+    for (const core::Distribution& d : core::Distributions) {
+        json.Raw(first ? "{\"key\":" : ",{\"key\":").String(d.key);
+        first = false;
+        json.Raw(",\"label\":").String(d.label).Raw(",\"fields\":[");
+        for (int i = 0; i < d.parameterCount; ++i) {
+            json.Raw(i == 0 ? "{\"name\":" : ",{\"name\":").String(d.parameters[i].field);
+            json.Raw(",\"integer\":").Bool(d.parameters[i].integer).Raw("}");
+        }
+        json.Raw("],\"shape\":").String(d.shape == core::Shape::Curve ? "curve" : "bars");
+        json.Raw(",\"correlation\":").Bool(d.correlation).Raw("}");
+    }
+    json.Raw("]");
+    return Keep(json.Text());
+}
+
+// OK: the texts of the fields as typed (UTF-8), the decimal separator, Corr.C., and the number
+// of steps the curve is sampled in.
+const char* sandsynlighed_calculate(const char* key, const char* first, const char* second,
+                                    const char* threshold, const char* separator, int correlation,
+                                    int samples) {
+    EnsureReporter();
+    const core::Distribution* distribution = Named(key);
+    if (distribution == nullptr)
+        return UnknownDistribution(key);
+    return Keep(
+        Calculate(*distribution, Texts(first, second, threshold, correlation), separator, samples));
+}
+
+// Find grænseværdi…: tail 0 for " <:", 1 for " 2*:", 2 for " >:".
+const char* sandsynlighed_find(const char* key, const char* first, const char* second,
+                               const char* separator, int correlation, int tail,
+                               const char* probability) {
+    EnsureReporter();
+    const core::Distribution* distribution = Named(key);
+    if (distribution == nullptr)
+        return UnknownDistribution(key);
+    const core::Tail tails[] = {core::Tail::Lower, core::Tail::TwoSided, core::Tail::Upper};
+    return Keep(Find(*distribution, Texts(first, second, "", correlation), separator,
+                     tails[tail < 0 || tail > 2 ? 0 : tail], probability));
+}
+
+} // extern "C"

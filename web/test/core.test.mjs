@@ -1,0 +1,98 @@
+// The binding through core.mjs, as the page calls it: the shared table of cases
+// (tests/reference/cases.tsv) and the picture's plan. node --test, node 18 or later.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+
+import { loadCore } from '../src/core.mjs';
+
+const core = await loadCore();
+
+function readCases() {
+  const text = readFileSync(new URL('../../tests/reference/cases.tsv', import.meta.url), 'utf8');
+  return text.split('\n').filter((line) => line !== '' && !line.startsWith('#'))
+    .map((line) => line.split('\t'));
+}
+
+for (const row of readCases()) {
+  const [command, name, distribution, first, second, corr, separator] = row;
+  const fields = [first, second];
+  const correlation = corr === '1';
+  if (command === 'calculate') {
+    const [threshold, kind, ...expected] = row.slice(7);
+    test(`calculate: ${name}`, () => {
+      const result = core.calculate({ distribution, fields, threshold, separator, correlation });
+      if (kind === 'ok') {
+        assert.equal(result.status, 'ok', JSON.stringify(result));
+        assert.deepEqual(result.report, expected);
+        // The copy command's text is the panels' figures.
+        assert.equal(result.copyText, expected.map((panel) => panel.split(' ').pop()).join('\t'));
+      } else if (kind === 'message') {
+        assert.deepEqual({ status: result.status, message: result.message, cleared: result.cleared },
+                         { status: 'message', message: expected[0], cleared: expected[1] === '1' });
+        if (!result.cleared) assert.equal(result.plan, null);
+      } else {
+        assert.deepEqual(result, { status: 'fatal', message: expected[0] });
+      }
+    });
+  } else {
+    const [tail, probability, kind, expected] = row.slice(7);
+    test(`find: ${name}`, () => {
+      const result = core.find({ distribution, fields, separator, correlation, tail, probability });
+      if (kind === 'ok') assert.deepEqual(result, { status: 'ok', threshold: expected });
+      else assert.deepEqual(result, { status: kind, message: expected });
+    });
+  }
+}
+
+test('table: the six distributions in the radio buttons\' order', () => {
+  const table = core.table();
+  assert.deepEqual(table.map((row) => row.key),
+                   ['normal', 't', 'chi-square', 'F', 'binomial', 'Poisson']);
+  assert.deepEqual(table.map((row) => row.shape),
+                   ['curve', 'curve', 'curve', 'curve', 'bars', 'bars']);
+  assert.deepEqual(table.map((row) => row.correlation), [false, true, false, false, false, false]);
+  assert.deepEqual(table[4].fields.map((field) => field.integer), [true, false]);
+  assert.ok(table.every((row) => row.label.includes('&')));
+});
+
+test('plan: the curve sampled from its start to its end in the given steps', () => {
+  const { plan } = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '1.96',
+                                    separator: '.', samples: 4 });
+  assert.equal(plan.bars, null);
+  const xs = plan.curve.points.map(([x]) => x);
+  assert.deepEqual(xs, [plan.world.xmin, -1.5, 0, 1.5, plan.world.xmax]);
+  const density = (x) => Math.exp(-x * x / 2) / Math.sqrt(2 * Math.PI);
+  for (const [x, y] of plan.curve.points) assert.ok(Math.abs(y - density(x)) < 1e-9, `${x} ${y}`);
+  assert.equal(plan.curve.marker, 1.96);
+  assert.equal(plan.curve.zeroLine, true);
+  const longer = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '0' });
+  assert.equal(longer.plan.curve.points.length, 101);
+});
+
+test('plan: one bar per value, the threshold\'s bar red', () => {
+  const { plan } = core.calculate({ distribution: 'binomial', fields: ['5', '0.5'],
+                                    threshold: '2', separator: '.' });
+  assert.equal(plan.curve, null);
+  assert.deepEqual(plan.bars.bars.map(([first, last, p]) => [first, last, p * 32]),
+                   [[0, 0, 1], [1, 1, 5], [2, 2, 10], [3, 3, 10], [4, 4, 5], [5, 5, 1]]);
+  assert.equal(plan.bars.red, 2);
+});
+
+test('a fault after the strip is cleared leaves the partial drawing as the plan', () => {
+  const result = core.calculate({ distribution: 'chi-square', fields: ['258', ''],
+                                  threshold: '250', separator: '.' });
+  assert.equal(result.cleared, true);
+  assert.equal('report' in result, false);
+  assert.ok(result.plan === null || result.plan.curve === null ||
+            result.plan.curve.marker === null);
+});
+
+test('the module stays usable after a fatal exit', () => {
+  const fatal = core.calculate({ distribution: 'chi-square', fields: ['1000', ''],
+                                 threshold: '1000', separator: '.' });
+  assert.equal(fatal.status, 'fatal');
+  const after = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '1.96',
+                                 separator: '.' });
+  assert.deepEqual(after.report, [' <: 0.97500', ' 2*: 0.05000', ' >: 0.02500']);
+});
