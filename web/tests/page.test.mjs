@@ -127,12 +127,13 @@ describe('keyboard', () => {
     assert.deepEqual(await report(page), withR.report);
 
     // Enter on a radio button runs OK as well.
-    await page.fill('#threshold', '1');
+    await page.fill('#threshold', '-0.3');
     await page.focus(`input[value="${table[1].key}"]`);
     await page.keyboard.press('Enter');
     const again = core.calculate({
-      distribution: table[1].key, fields: ['10'], threshold: '1', separator: '.', correlation: true, samples: 100,
+      distribution: table[1].key, fields: ['10'], threshold: '-0.3', separator: '.', correlation: true, samples: 100,
     });
+    assert.equal(again.status, 'ok');
     assert.deepEqual(await report(page), again.report);
     await context.close();
   });
@@ -202,7 +203,7 @@ describe('copy', () => {
           const bitmap = await createImageBitmap(await item.getType('image/png'));
           return [bitmap.width, bitmap.height];
         }
-      return null;
+      return false;
     });
     const size = await page.$eval('#drawing', (c) => [c.width, c.height]);
     assert.deepEqual(await picture.jsonValue(), size);
