@@ -36,10 +36,11 @@ self.addEventListener('fetch', (event) => {
   if (url.origin !== scope.origin) return;
   event.respondWith(
     (async () => {
-      const cache = await caches.open(CACHE);
-      // The page itself under any address inside the scope (with or without index.html).
+      // The page itself under any address inside the scope (with or without index.html). An old
+      // worker still serving its page must not bring back the copy its successor dropped, so
+      // the cache is looked up, never opened, here.
       const key = request.mode === 'navigate' ? new URL('index.html', scope).href : url.href;
-      const hit = await cache.match(key, { ignoreSearch: true });
+      const hit = await caches.match(key, { cacheName: CACHE, ignoreSearch: true });
       return hit ?? fetch(request);
     })(),
   );
