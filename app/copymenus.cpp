@@ -1,5 +1,6 @@
 #include "copymenus.h"
 
+#include "core/report.h"
 #include "criticalvaluedialog.h"
 #include "unit1.h"
 #include "vcl/statusbar.h"
@@ -35,27 +36,8 @@ QAction* WindowCommand(TForm1& form, const QString& text, const QKeySequence& sh
     return action;
 }
 
-struct Figure {
-    QString label;
-    QString value;
-};
-
-// The reported calculation's figures as the status bar shows them, with their labels; empty
-// before the first report.
-QList<Figure> ReportFigures(const TForm1& form) {
-    const std::optional<core::Result>& last = form.LastCalculation();
-    if (!last)
-        return {};
-    const core::Figures& f = last->figures;
-    auto shown = [](double value) { return vcl::Format("%7.5f", value).trimmed(); };
-    return {{QStringLiteral("<"), shown(f.lower)},
-            {f.twoSided ? QStringLiteral("2*") : QStringLiteral("="), shown(f.middle)},
-            {QStringLiteral(">"), shown(f.upper)}};
-}
-
 void CopyReport(const TForm1& form) {
-    const QList<Figure> figures = ReportFigures(form);
-    if (figures.isEmpty())
+    if (!form.LastCalculation())
         return;
     auto* data = new QMimeData;
     data->setText(ReportLine(form));
@@ -66,24 +48,17 @@ void CopyReport(const TForm1& form) {
 } // namespace
 
 QString ReportLine(const TForm1& form) {
-    QStringList values;
-    for (const Figure& figure : ReportFigures(form))
-        values << figure.value;
-    // Bare figures with the decimal separator shown: a spreadsheet in the same locale reads
-    // them as numbers, the tabs keep them in separate cells.
-    return values.join(QLatin1Char('\t'));
+    const std::optional<core::Result>& last = form.LastCalculation();
+    if (!last)
+        return QString();
+    return QString::fromStdString(core::CopyText(last->figures, vcl::DecimalSeparatorText()));
 }
 
 QString ReportTable(const TForm1& form) {
-    const QList<Figure> figures = ReportFigures(form);
-    if (figures.isEmpty())
+    const std::optional<core::Result>& last = form.LastCalculation();
+    if (!last)
         return QString();
-    QString head, body;
-    for (const Figure& figure : figures) {
-        head += QStringLiteral("<th>%1</th>").arg(figure.label.toHtmlEscaped());
-        body += QStringLiteral("<td>%1</td>").arg(figure.value.toHtmlEscaped());
-    }
-    return QStringLiteral("<table><tr>%1</tr><tr>%2</tr></table>").arg(head, body);
+    return QString::fromStdString(core::CopyHtml(last->figures, vcl::DecimalSeparatorText()));
 }
 
 QImage StripImage(TForm1& form) {

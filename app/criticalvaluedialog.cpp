@@ -1,5 +1,6 @@
 #include "criticalvaluedialog.h"
 
+#include "core/command.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/sysutils.h"
@@ -114,19 +115,11 @@ core::Tail CriticalValueDialog::SelectedTail() const {
 
 void CriticalValueDialog::accept() {
     const QString text = ProbabilityEdit->text();
-    if (text.isEmpty())
-        return Refuse(EnterProbabilityMessage);
-    double p = 0;
-    try {
-        p = vcl::StrToFloat(text);
-    } catch (const vcl::EConvertError&) {
-        return Refuse(IllegalProbabilityMessage); // not a number
-    } catch (const vcl::EMathError&) {
-        return Refuse(IllegalProbabilityMessage); // beyond the double range
-    }
-    if (!(p > 0 && p < 1))
-        return Refuse(IllegalProbabilityMessage);
-    probability_ = p;
+    const core::ProbabilityReading reading =
+        core::ReadProbability(text.toStdString(), vcl::DecimalSeparatorText());
+    if (reading.message != nullptr)
+        return Refuse(reading.message);
+    probability_ = reading.probability;
     tail_ = SelectedTail();
     Last() = {text, tail_};
     QDialog::accept();

@@ -15,12 +15,6 @@ class QRadioButton;
 // The command that opens the dialog, as its menus name it, and the dialog's own texts.
 inline constexpr char FindCriticalValueCommand[] = "Find grænseværdi…";
 inline constexpr char CriticalValueCaption[] = "Find grænseværdi";
-// The messages, in error boxes like the window's own.
-inline constexpr char EnterProbabilityMessage[] = "Indtast sandsynlighed";
-inline constexpr char IllegalProbabilityMessage[] = "Illegal sandsynlighed";
-// For the window, once it has looked: the distribution cannot show the probability (see
-// core::DiscreteCritical and core::ContinuousCritical).
-inline constexpr char UnreachableProbabilityMessage[] = "Ingen grænseværdi giver den sandsynlighed";
 
 class CriticalValueDialog : public QDialog {
 public:
@@ -34,9 +28,10 @@ public:
     core::Tail Tail() const { return tail_; }
     double Probability() const { return probability_; }
 
-    // OK: reads the probability with the locale's separator. An empty field, a text that is no
-    // number and a value outside (0, 1) give an error box, and the dialog stays open with the
-    // field's text selected. A valid question is kept for the next dialog of this run.
+    // OK: reads the probability with the locale's separator (core::ReadProbability). An empty
+    // field, a text that is no number and a value outside (0, 1) give an error box, and the
+    // dialog stays open with the field's text selected. A valid question is kept for the next
+    // dialog of this run.
     void accept() override;
 
     // The dialog of the next opening starts empty, with ">" selected, as at start-up.

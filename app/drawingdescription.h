@@ -8,8 +8,8 @@
 
 class TForm1;
 
-// The words for the drawing of a calculation, made from its distribution and the numbers it
-// read; numbers carry the user's decimal separator.
+// The words for the drawing of a calculation (core::DrawingName), with the user's decimal
+// separator.
 QString DrawingName(const core::Result& result);
 
 // Lays form.Drawing over the strip and names it: after the result's drawing, or, without one,

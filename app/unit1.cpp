@@ -1,6 +1,8 @@
 #include "unit1.h"
 
 #include "copymenus.h"
+#include "core/command.h"
+#include "core/report.h"
 #include "criticalvaluedialog.h"
 #include "distributions.h"
 #include "drawing.h"
@@ -15,6 +17,8 @@
 #include <QFont>
 #include <QTimer>
 
+#include <array>
+#include <string>
 #include <vector>
 
 using namespace vcl;
@@ -222,42 +226,39 @@ void TForm1::ClearStrip() {
 }
 
 void TForm1::Button1Click(TObject*) {
-    if (Edit5->text().isEmpty()) {
-        MessageDlg(QStringLiteral("Indtast grænseværdi"), mtError, mbOK, 0);
-        return;
-    }
-    const double threshold = StrToFloat(Edit5->text());
-    // A click can reach the form before the window system has activated it once.
-    if (!Plot)
-        FormActivate(this);
     const DistributionControls* row = SelectedDistribution();
     if (row == nullptr)
         return;
-
-    // Every parameter is read before anything is computed, cleared or drawn.
+    // Every field is read before anything is computed, cleared or drawn.
     const core::Distribution& distribution = row->distribution;
-    core::Input input = ReadParameters(*row);
-    input.threshold = threshold;
-    if (!core::ThresholdAccepted(distribution, input)) {
-        MessageDlg(QStringLiteral("Illegal grænseværdi"), mtError, mbOK, 0);
+    const core::CommandReading reading = Converted(
+        [&] { return core::ReadCommand(distribution, FieldTexts(*row), DecimalSeparatorText()); });
+    if (reading.message != nullptr) {
+        MessageDlg(QString::fromUtf8(reading.message), mtError, mbOK, 0);
         return;
     }
-    core::Result result = core::Begin(distribution, input);
+    // A click can reach the form before the window system has activated it once.
+    if (!Plot)
+        FormActivate(this);
+    core::Result result = core::Begin(distribution, reading.input);
     ClearStrip();
     Draw(*Plot, result);
     Report(result);
 }
 
+core::CommandTexts TForm1::FieldTexts(const DistributionControls& row) const {
+    core::CommandTexts texts;
+    texts.threshold = Edit5->text().toStdString();
+    for (int i = 0; i < row.distribution.parameterCount; ++i)
+        texts.parameters[static_cast<size_t>(i)] = (this->*row.fields[i])->text().toStdString();
+    texts.correlation = CheckBox1->isChecked();
+    return texts;
+}
+
 core::Input TForm1::ReadParameters(const DistributionControls& row) const {
-    const core::Distribution& distribution = row.distribution;
-    core::Input input;
-    for (int i = 0; i < distribution.parameterCount; ++i) {
-        const QString text = (this->*row.fields[i])->text();
-        input.parameters[i] =
-            distribution.parameters[i].integer ? StrToInt(text) : StrToFloat(text);
-    }
-    input.correlation = distribution.correlation && CheckBox1->isChecked();
-    return input;
+    return Converted([&] {
+        return core::ReadParameters(row.distribution, FieldTexts(row), DecimalSeparatorText());
+    });
 }
 
 void TForm1::FindThresholdClick(TObject*) {
@@ -275,23 +276,16 @@ void TForm1::FindThreshold(core::Tail tail, double p) {
     const DistributionControls* row = SelectedDistribution();
     if (row == nullptr)
         return;
-    const core::Distribution& distribution = row->distribution;
-    core::Input input = ReadParameters(*row);
-    const core::CriticalValue found = core::FindThreshold(distribution, input, tail, p);
-    if (found.outcome == core::Outcome::Unreachable) {
-        MessageDlg(QString::fromUtf8(UnreachableProbabilityMessage), mtError, mbOK, 0);
+    const core::ThresholdFound found = Converted([&] {
+        return core::FindThresholdText(row->distribution, FieldTexts(*row), tail, p,
+                                       DecimalSeparatorText());
+    });
+    if (found.message != nullptr) {
+        MessageDlg(QString::fromUtf8(found.message), mtError, mbOK, 0);
         return;
     }
-    if (distribution.shape == core::Shape::Curve) {
-        // What the calculation at that threshold computes beside the figures (the density's
-        // constants, the chi-square window) may still fault: it does so here, before the field
-        // changes. The bars met theirs on the way back.
-        input.threshold = found.threshold;
-        core::Calculate(distribution, input);
-    }
     const QString before = Edit5->text();
-    Edit5->setText(QString::fromStdString(core::FixedText(found.threshold, found.decimals))
-                       .replace(QLatin1Char('.'), DecimalSeparator()));
+    Edit5->setText(QString::fromStdString(found.text));
     try {
         Button1Click(Button1);
     } catch (...) {
@@ -301,11 +295,10 @@ void TForm1::FindThreshold(core::Tail tail, double p) {
 }
 
 void TForm1::Report(const core::Result& result) {
-    const core::Figures& f = result.figures;
-    StatusBar1->SetPanelText(0, Format(" <: %7.5f", f.lower));
-    StatusBar1->SetPanelText(1, QString::fromUtf8(f.twoSided ? " 2*:" : " = :") +
-                                    Format(" %7.5f", f.middle));
-    StatusBar1->SetPanelText(2, Format(" >: %7.5f", f.upper));
+    const std::array<std::string, 3> panels =
+        core::ReportPanels(result.figures, DecimalSeparatorText());
+    for (int i = 0; i < 3; ++i)
+        StatusBar1->SetPanelText(i, QString::fromStdString(panels[static_cast<size_t>(i)]));
     last_ = result;
     DescribeDrawing(*this, &result);
     StatusBar1->Announce();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/calculation.h"
+#include "core/command.h"
 #include "ui_unit1.h"
 #include "vcl/forms.h"
 
@@ -46,6 +47,8 @@ public:
 
     // The row of the selected distribution (the first checked button), or nullptr.
     const DistributionControls* SelectedDistribution() const;
+    // The texts of the row's fields, of the threshold field and the check box.
+    core::CommandTexts FieldTexts(const DistributionControls& row) const;
     // The row's parameters as typed (a conversion error ends the command) and the check box.
     core::Input ReadParameters(const DistributionControls& row) const;
     // The calculation the status bar reports, if any has been reported.

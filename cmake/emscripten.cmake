@@ -5,10 +5,6 @@
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# WebAssembly has no floating-point exception flags: the steps check their operands and
-# results instead.
-set(SANDSYNLIGHED_FPU_FLAGS OFF CACHE BOOL "Read the hardware floating-point flags" FORCE)
-
 # The test programs run under node; emscripten 3.1.6 would pass node an option that node 20
 # rejects, so the emulator is plain node unless the caller set one.
 if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR CMAKE_CROSSCOMPILING_EMULATOR MATCHES "experimental-wasm")
@@ -27,6 +23,11 @@ if(SANDSYNLIGHED_BOOST_ROOT)
     add_library(Boost::headers INTERFACE IMPORTED GLOBAL)
     target_include_directories(Boost::headers SYSTEM INTERFACE "${boost_only}")
 endif()
+
+# Boost.Math's default policy computes double results in long double, which is software quad
+# precision here; Debian 13's clang 19 crashes while folding those calls in the test programs.
+# Doubles throughout keep the oracle well within the tests' tolerances.
+add_compile_definitions(BOOST_MATH_PROMOTE_DOUBLE_POLICY=false)
 
 # GoogleTest built from Debian's sources with em++ (the host's libgtest is x86-64 code).
 if(BUILD_TESTING)

@@ -2,6 +2,7 @@
 
 #include "fpu.h"
 #include "stats/density.h"
+#include "stats/real.h"
 
 #include <cfloat>
 #include <cmath>
@@ -14,6 +15,11 @@
 namespace core {
 
 namespace {
+
+// The arithmetic inside the floating-point steps is written on Real, which sees its own faults
+// where the processor has no flags to show them (stats/real.h).
+using stats::Real;
+using stats::Value;
 
 // ---- The four curves ----------------------------------------------------------------------
 
@@ -34,7 +40,13 @@ double NormalLower(const Input& in, double x) {
 
 // The t value of a correlation coefficient c with df degrees of freedom.
 double TOfCorrelation(double c, int df) {
-    return c * std::sqrt(double(df) / (1 - c * c));
+    const Real r = c;
+    return Value(r * stats::Sqrt(Real(df) / (1 - r * r)));
+}
+
+// The report's upper figure, from its lower.
+double Complement(double lower) {
+    return Value(1 - Real(lower));
 }
 
 double ChiSquareLower(double x, int df) {
@@ -80,11 +92,11 @@ void BeginNormal(Result& r) {
     double xmin = 0, xmax = 0, ymax = 0;
     FpuStep([&] {
         r.figures.lower = NormalLower(r.input, r.threshold);
-        r.figures.upper = 1 - r.figures.lower;
+        r.figures.upper = Complement(r.figures.lower);
         SETNORMAL(mean, sd);
-        xmin = mean - 3 * sd;
-        xmax = mean + 3 * sd;
-        ymax = 2.5 / sd;
+        xmin = Value(Real(mean) - 3 * Real(sd));
+        xmax = Value(Real(mean) + 3 * Real(sd));
+        ymax = Value(2.5 / Real(sd));
     });
     SetCurve(r, xmin, ymax, xmin, xmax, NORMALDENS, xmin < 0 && xmax > 0, 0.1, 0.5);
 }
@@ -97,7 +109,7 @@ void BeginStudent(Result& r) {
     }
     FpuStep([&] {
         r.figures.lower = STUDENTP(r.threshold, df);
-        r.figures.upper = 1 - r.figures.lower;
+        r.figures.upper = Complement(r.figures.lower);
         SETSTUDENT(df);
     });
     SetCurve(r, -3, 2.5, -3, 3, STUDENTDENS, true, 0.1, 0.5);
@@ -107,7 +119,7 @@ void BeginChiSquare(Result& r) {
     const int df = IntParameter(r.input, 0);
     FpuStep([&] {
         r.figures.lower = ChiSquareLower(r.threshold, df);
-        r.figures.upper = 1 - r.figures.lower;
+        r.figures.upper = Complement(r.figures.lower);
         SETCHISQ(df);
     });
 }
@@ -117,15 +129,17 @@ void BeginChiSquare(Result& r) {
 std::unique_ptr<BarWalk> CompleteChiSquare(Result& r) {
     const int df = IntParameter(r.input, 0);
     FpuStep([&] {
-        const double s = 3 * std::sqrt(2 * double(df));
-        double a = df - s;
+        const Real n = df;
+        const Real s = 3 * stats::Sqrt(2 * n);
+        Real a = n - s;
         if (a < 0.01)
             a = 0.01;
-        const double b = df + s;
-        double h = 0.5;
+        const Real b = n + s;
+        Real h = 0.5;
         if (df > 2)
-            h = 1.05 * CHISQDENS(df);
-        SetCurve(r, a - 0.05, 12 * h, a, b, CHISQDENS, a < 0.05, 2.2 * h, 3 * h);
+            h = 1.05 * Real(CHISQDENS(df));
+        SetCurve(r, Value(a - 0.05), Value(12 * h), Value(a), Value(b), CHISQDENS, a < 0.05,
+                 Value(2.2 * h), Value(3 * h));
     });
     return nullptr;
 }
@@ -135,7 +149,7 @@ void BeginFisher(Result& r) {
     const int df2 = IntParameter(r.input, 1);
     FpuStep([&] {
         r.figures.lower = FisherLower(r.threshold, df1, df2);
-        r.figures.upper = 1 - r.figures.lower;
+        r.figures.upper = Complement(r.figures.lower);
         SETFISHER(df1, df2);
     });
     SetCurve(r, -0.05, 4, df1 <= 1 ? 0.05 : 0, 3, FISHERDENS, true, 1, 1.2);
@@ -178,7 +192,7 @@ public:
             const long long i = i_;
             FpuStep([&] {
                 if (i < k_)
-                    sum_ = sum_ + prob_;
+                    sum_ = Value(Real(sum_) + prob_);
                 prob_ = Step(prob_, i);
             });
             // The rest are zero bars, which draw nothing and add nothing (and P(k) is 0 if k is
@@ -191,7 +205,7 @@ public:
                 const double nan = prob_;
                 FpuStep([&] {
                     if (i + 1 < k_)
-                        sum_ = sum_ + nan;
+                        sum_ = Value(Real(sum_) + nan);
                 });
                 if (i + 1 <= k_ && k_ <= top_)
                     figures_.middle = nan;
@@ -242,7 +256,8 @@ private:
 
     bool Finish() {
         figures_.lower = sum_;
-        figures_.upper = FpuValue([&] { return (1 - figures_.lower) - figures_.middle; });
+        figures_.upper =
+            FpuValue([&] { return Value((1 - Real(figures_.lower)) - figures_.middle); });
         state_ = State::Done;
         return false;
     }
@@ -264,17 +279,19 @@ struct BinomialLaw {
     // P(0), which also decides whether the walk starts there or at the peak.
     double First() const { return start; }
     bool FromPeak() {
-        start = FpuValue([&] { return std::pow(1 - p, static_cast<double>(n)); });
+        start = FpuValue([&] { return Value(stats::Pow(1 - Real(p), static_cast<double>(n))); });
         return start < DBL_MIN && p > 0 && p < 1;
     }
     long long Mode() const { return m; }
     double Peak() const { return peak; }
     bool ZeroStays() const { return p != 1; } // with p = 1 the step is 0 / 0
     double Up(double prob, long long i) const {
-        return prob * p * static_cast<double>(n - i) / (1 - p) / static_cast<double>(i + 1);
+        return Value(Real(prob) * p * static_cast<double>(n - i) / (1 - Real(p)) /
+                     static_cast<double>(i + 1));
     }
     double Down(double prob, long long i) const {
-        return prob * (1 - p) * static_cast<double>(i) / p / static_cast<double>(n - i + 1);
+        return Value(Real(prob) * (1 - Real(p)) * static_cast<double>(i) / p /
+                     static_cast<double>(n - i + 1));
     }
     double start = 0;
 };
@@ -291,16 +308,20 @@ struct PoissonLaw {
     long long Mode() const { return m; }
     double Peak() const { return peak; }
     static bool ZeroStays() { return true; }
-    double Up(double prob, long long i) const { return prob * mu / static_cast<double>(i + 1); }
-    double Down(double prob, long long i) const { return prob * static_cast<double>(i) / mu; }
+    double Up(double prob, long long i) const {
+        return Value(Real(prob) * mu / static_cast<double>(i + 1));
+    }
+    double Down(double prob, long long i) const {
+        return Value(Real(prob) * static_cast<double>(i) / mu);
+    }
 };
 
 void SetBarWindow(Result& r, long long top, double peak) {
     r.world.xmin = -0.05;
     r.world.ymin = 0;
     FpuStep([&] {
-        r.world.xmax = static_cast<double>(top) + 0.05;
-        r.world.ymax = 3.8 * peak;
+        r.world.xmax = Value(Real(static_cast<double>(top)) + 0.05);
+        r.world.ymax = Value(3.8 * Real(peak));
     });
 }
 
@@ -341,15 +362,15 @@ std::unique_ptr<BarWalk> CompleteBinomial(Result& r) {
                 // remain after that: stop there.
                 const long double product =
                     static_cast<long double>(coef) * static_cast<long double>(nn - i);
-                coef = static_cast<double>(product / static_cast<long double>(r - i));
+                coef = Value(stats::Narrow(product / static_cast<long double>(r - i)));
                 if (coef == 0 || FpuFaultPending())
                     break; // 0 stays 0
             }
         });
     }
     const double peak = FpuValue([&] {
-        return (std::pow(p, static_cast<double>(m)) * coef) *
-               std::pow(1 - p, static_cast<double>(nn - mm));
+        return Value((stats::Pow(p, static_cast<double>(m)) * coef) *
+                     stats::Pow(1 - Real(p), static_cast<double>(nn - mm)));
     });
     SetBarWindow(r, nn, peak);
     if (k < 0)
@@ -369,9 +390,9 @@ std::unique_ptr<BarWalk> CompletePoisson(Result& r) {
         m = Trunc(mu);
         // m may be two billion; once raw overflows, the rest would only keep the command busy.
         for (long long j = 0; j < m && !FpuFaultPending(); ++j)
-            raw = raw * mu / static_cast<double>(m - j);
-        start = std::exp(-mu);
-        peak = start * raw;
+            raw = Value(Real(raw) * mu / static_cast<double>(m - j));
+        start = Value(stats::Exp(-Real(mu)));
+        peak = Value(Real(start) * raw);
     });
     // e^-mu below the normal range would carry its lost digits, or its zero, into every
     // figure: take P(m) in two halves instead and walk outward from there.
@@ -379,10 +400,10 @@ std::unique_ptr<BarWalk> CompletePoisson(Result& r) {
     int b = 0;
     FpuStep([&] {
         if (fromPeak) {
-            const double half = std::exp(-mu / 2);
-            peak = (raw * half) * half;
+            const Real half = stats::Exp(-Real(mu) / 2);
+            peak = Value((Real(raw) * half) * half);
         }
-        b = Trunc(mu + 5 * std::sqrt(mu));
+        b = Trunc(Value(Real(mu) + 5 * stats::Sqrt(mu)));
     });
     SetBarWindow(r, b, peak);
     if (k < 0)
@@ -394,23 +415,29 @@ std::unique_ptr<BarWalk> CompletePoisson(Result& r) {
 
 // clang-format off
 const std::array<Distribution, DistributionCount> Distributions = {{
-    {"normal", "Normalfordeling, middelværdi %1, spredning %2",
+    {"normal", "&Normal    my,  sd  =",
+     "Normalfordeling, middelværdi %1, spredning %2",
      2, {{{"Normal my", false}, {"Normal sd", false}}},
      Shape::Curve, false, BeginNormal, NothingMore, NormalFigures, AboveLastBar::Nothing},
-    {"t", "t-fordeling, %1 frihedsgrader",
+    {"t", "&t-fordeling         df = ",
+     "t-fordeling, %1 frihedsgrader",
      1, {{{"t-fordeling df", true}, {}}},
      Shape::Curve, true, BeginStudent, NothingMore, StudentFigures, AboveLastBar::Nothing},
-    {"chi-square", "Chi-i-anden-fordeling, %1 frihedsgrader",
+    {"chi-square", "&Chi-i-anden      df =",
+     "Chi-i-anden-fordeling, %1 frihedsgrader",
      1, {{{"Chi-i-anden df", true}, {}}},
      Shape::Curve, false, BeginChiSquare, CompleteChiSquare, ChiSquareFigures,
      AboveLastBar::Nothing},
-    {"F", "F-fordeling, %1 og %2 frihedsgrader",
+    {"F", "&F-fordeling    df1, df2   = ",
+     "F-fordeling, %1 og %2 frihedsgrader",
      2, {{{"F-fordeling df1", true}, {"F-fordeling df2", true}}},
      Shape::Curve, false, BeginFisher, NothingMore, FisherFigures, AboveLastBar::Nothing},
-    {"binomial", "Binomialfordeling, n %1, p %2",
+    {"binomial", "&Binomialfordeling  n, p =",
+     "Binomialfordeling, n %1, p %2",
      2, {{{"Binomialfordeling n", true}, {"Binomialfordeling p", false}}},
      Shape::Bars, false, BeginBars, CompleteBinomial, nullptr, AboveLastBar::Nothing},
-    {"Poisson", "Poissonfordeling, middelværdi %1",
+    {"Poisson", "&Poisson fordeling    my =",
+     "Poissonfordeling, middelværdi %1",
      1, {{{"Poisson fordeling my", false}, {}}},
      Shape::Bars, false, BeginBars, CompletePoisson, nullptr, AboveLastBar::Remainder},
 }};
@@ -442,7 +469,7 @@ Result Begin(const Distribution& distribution, const Input& input) {
         r.figures.middle = FpuValue([&] {
             const double smaller =
                 r.figures.lower >= r.figures.upper ? r.figures.upper : r.figures.lower;
-            return 2 * smaller;
+            return Value(2 * Real(smaller));
         });
     }
     return r;
@@ -496,6 +523,36 @@ CriticalValue FindThreshold(const Distribution& distribution, const Input& input
     return DiscreteCritical(BarsOf(distribution, input), distribution.above, tail, p);
 }
 
+void SampleCurve(const Curve& curve, int steps, const std::function<void(double, double)>& point) {
+    const bool stepping = steps > 0;
+    Real dx = 0;
+    Real x = curve.from;
+    double y = 0;
+    // A point is handed on only once its step has ended without a fault.
+    FpuStep([&] {
+        if (stepping)
+            dx = (Real(curve.to) - curve.from) / steps;
+        y = curve.density(Value(x));
+    });
+    point(Value(x), y);
+    bool inside = stepping;
+    while (inside) {
+        FpuStep([&] {
+            const Real next = x + dx;
+            // A step too small to move x, or one going backward, would never reach the end.
+            inside = next < curve.to && next > x;
+            if (inside) {
+                x = next;
+                y = curve.density(Value(x));
+            }
+        });
+        if (inside)
+            point(Value(x), y);
+    }
+    FpuStep([&] { y = curve.density(curve.to); });
+    point(curve.to, y);
+}
+
 Result Calculate(const Distribution& distribution, const Input& input) {
     Result r = Begin(distribution, input);
     if (std::unique_ptr<BarWalk> walk = Complete(r)) {
@@ -505,35 +562,6 @@ Result Calculate(const Distribution& distribution, const Input& input) {
         r.figures = walk->Result();
     }
     return r;
-}
-
-void SampleCurve(const Curve& curve, int steps,
-                 const std::function<void(double x, double y)>& point) {
-    const bool stepping = steps > 0;
-    double dx = 0;
-    double x = curve.from;
-    double y = 0;
-    FpuStep([&] {
-        if (stepping)
-            dx = (curve.to - curve.from) / steps;
-        y = curve.density(x);
-    });
-    point(x, y);
-    bool inside = stepping;
-    while (inside) {
-        FpuStep([&] {
-            const double next = x + dx;
-            inside = next < curve.to && next > x;
-            if (!inside)
-                return;
-            x = next;
-            y = curve.density(x);
-        });
-        if (inside)
-            point(x, y);
-    }
-    FpuStep([&] { y = curve.density(curve.to); });
-    point(curve.to, y);
 }
 
 } // namespace core

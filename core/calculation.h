@@ -92,6 +92,8 @@ struct Parameter {
 // tests need to know of it.
 struct Distribution {
     const char* key; // a short ASCII name for tests and benchmarks: "normal", "t", ...
+    // The radio button's text in the window, blanks as shown, "&" before the accelerator.
+    const char* label;
     // What the drawing shows, in Danish, %1 and %2 standing for the parameters.
     const char* description;
     int parameterCount;
@@ -136,12 +138,11 @@ BarSource BarsOf(const Distribution& distribution, const Input& input);
 CriticalValue FindThreshold(const Distribution& distribution, const Input& input, Tail tail,
                             double p);
 
-// The curve as the window's plot samples it: its density at from, from + dx, ... while that stays
-// below `to` and moves forward, then at `to`, where dx = (to - from) / steps (only the two ends
-// for steps <= 0). Each evaluation is one floating-point step, the first computing dx too, as in
-// the window's drawing, so a fault throws after the points before it have been handed to point.
-void SampleCurve(const Curve& curve, int steps,
-                 const std::function<void(double x, double y)>& point);
+// The curve's points where the window's plot evaluates its density: from, then on by
+// dx = (to - from) / steps while below to (and moving at all), then to itself; with steps <= 0
+// the two ends alone. Each point is a floating-point step that hands (x, density(x)) to
+// `point`, so a fault ends the sampling at the point where it ends the drawing.
+void SampleCurve(const Curve& curve, int steps, const std::function<void(double, double)>& point);
 
 // The whole calculation without a picture: Begin, Complete and the walk to its end.
 Result Calculate(const Distribution& distribution, const Input& input);

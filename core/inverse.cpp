@@ -1,17 +1,19 @@
 #include "inverse.h"
 
-#include <charconv>
+#include "fields.h"
+
 #include <cmath>
+#include <limits>
+#include <string>
 #include <utility>
 
 namespace core {
 
 namespace {
 
+// The value of a threshold written by FixedText, as the field reads it.
 double ReadBack(const std::string& text) {
-    double value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
+    return ReadReal(text, ".");
 }
 
 // The report's figure for the tail, computed as the report computes it.

@@ -19,6 +19,7 @@
 #include "app/distributions.h"
 #include "app/unit1.h"
 #include "check.h"
+#include "core/command.h"
 #include "core/inverse.h"
 #include "stats/density.h"
 #include "support/dialog_recorder.h"
@@ -227,8 +228,8 @@ void FindThreshold(TForm1& form, const DistributionControls& row, core::Tail tai
                             after.join(QLatin1Char('|'));
     CHECK(fegetexcept() == 0, context);
     if (failed || !g_dialogs->seen.empty()) {
-        CHECK(failed || g_dialogs->Texts() ==
-                            std::vector<QString>{QString::fromUtf8(UnreachableProbabilityMessage)},
+        CHECK(failed || g_dialogs->Texts() == std::vector<QString>{QString::fromUtf8(
+                                                  core::UnreachableProbabilityMessage)},
               context);
         CHECK(form.Edit5->text() == typed && after == before, context);
         return;

@@ -19,7 +19,9 @@ declare -A purpose=(
     # The window asks for MS Sans Serif and is given Liberation Sans, else DejaVu Sans. Qt's own
     # texts (the edit menu, standard buttons) come in the user's language from the translations.
     [run]="@build fonts-liberation2|fonts-liberation fonts-dejavu-core qt6-translations-l10n"
-    [test]="@run libgtest-dev libgmock-dev libboost-dev
+    # locales: the sources from which the core's test builds C locales with a comma and with a
+    # separator of two bytes.
+    [test]="@run libgtest-dev libgmock-dev libboost-dev locales
             desktop-file-utils appstream libxml2-utils librsvg2-bin imagemagick"
     [bench]="@run libbenchmark-dev libboost-dev r-mathlib"
     [fuzz]="@run clang clang-runtime"

@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "core/fields.h"
 #include "dialogs.h"
 #include "forms.h"
 
@@ -65,10 +66,8 @@ void TApplication::Run() {
 }
 
 void TApplication::ShowException(const std::exception& e) {
-    String message = ExceptionMessage(e);
-    if (!message.endsWith(QLatin1Char('.')))
-        message += QLatin1Char('.');
-    ShowErrorBox(message, Title);
+    ShowErrorBox(QString::fromStdString(core::WithFullStop(ExceptionMessage(e).toStdString())),
+                 Title);
 }
 
 } // namespace vcl

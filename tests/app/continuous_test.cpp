@@ -1,12 +1,13 @@
-// The normal, Student t, chi-square and F calculations through the window: figures, world
-// windows, what lands in the strip, the correlation-coefficient input and the faults.
-#include "window_fixture.h"
+// The normal, Student t, chi-square and F calculations through the window: their cases of the
+// shared table (reports, messages, the fatal exit), world windows, what lands in the strip and
+// the correlation-coefficient input.
+#include "calculation_table.h"
 
 #include "app/fatalbox.h"
-#include "stats/density.h"
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -19,66 +20,23 @@ protected:
     int Px(double x) const { return form->Plot->PixelX(x); }
     int Py(double y) const { return form->Plot->PixelY(y); }
     QColor Face() const { return vcl::ColorToQColor(vcl::clBtnFace); }
-    bool StripIsEmpty() const {
-        for (int y = 288; y < 406; y += 3)
-            for (int x = 0; x < 367; ++x)
-                if (Pixel(x, y) != Face())
-                    return false;
-        return true;
-    }
 };
 
-// Reference figures: Boost.Math's cdf of the same distribution at the same point, rounded to
-// five decimals; tests/reference/report_figures.cpp writes them.
-TEST_F(ContinuousTest, ReportsTheTailsAndTwiceTheSmallerTail) {
-    struct Case {
-        const char* name;
-        Input in;
-        QStringList panels;
-    };
-    const Case cases[] = {
-        {"normal 1.96",
-         {"normal", {"0", "1"}, false, "1.96"},
-         {" <: 0.97500", " 2*: 0.05000", " >: 0.02500"}},
-        {"normal mean 10 sd 2",
-         {"normal", {"10", "2"}, false, "13"},
-         {" <: 0.93319", " 2*: 0.13361", " >: 0.06681"}},
-        {"normal at its mean",
-         {"normal", {"4", "3"}, false, "4"},
-         {" <: 0.50000", " 2*: 1.00000", " >: 0.50000"}},
-        {"t df 10", {"t", {"10"}, false, "2"}, {" <: 0.96331", " 2*: 0.07339", " >: 0.03669"}},
-        {"t from r = 0.5, df 10",
-         {"t", {"10"}, true, "0.5"},
-         {" <: 0.95107", " 2*: 0.09785", " >: 0.04893"}},
-        {"t from r = 0.999",
-         {"t", {"10"}, true, "0.999"},
-         {" <: 1.00000", " 2*: 0.00000", " >: 0.00000"}},
-        {"t from r = -0.999",
-         {"t", {"10"}, true, "-0.999"},
-         {" <: 0.00000", " 2*: 0.00000", " >: 1.00000"}},
-        {"chi-square df 1",
-         {"chi-square", {"1"}, false, "3.84"},
-         {" <: 0.94996", " 2*: 0.10009", " >: 0.05004"}},
-        {"chi-square df 18",
-         {"chi-square", {"18"}, false, "20"},
-         {" <: 0.66718", " 2*: 0.66564", " >: 0.33282"}},
-        {"chi-square below 0",
-         {"chi-square", {"4"}, false, "-2"},
-         {" <: 0.00000", " 2*: 0.00000", " >: 1.00000"}},
-        {"chi-square at 0",
-         {"chi-square", {"4"}, false, "0"},
-         {" <: 0.00000", " 2*: 0.00000", " >: 1.00000"}},
-        {"F 2, 10", {"F", {"2", "10"}, false, "3"}, {" <: 0.90463", " 2*: 0.19073", " >: 0.09537"}},
-        {"F 1, 5", {"F", {"1", "5"}, false, "1.5"}, {" <: 0.72478", " 2*: 0.55044", " >: 0.27522"}},
-        {"F below 0",
-         {"F", {"3", "7"}, false, "-0.5"},
-         {" <: 0.00000", " 2*: 0.00000", " >: 1.00000"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Run(c.in);
-        EXPECT_EQ(Panels(), c.panels);
+// A text that a regular expression matches as it stands.
+std::string Literally(const std::string& text) {
+    std::string pattern;
+    for (char c : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            pattern += '\\';
+        pattern += c;
     }
+    return pattern;
+}
+
+// The figures come from Boost.Math's cdf of the same distribution at the same point, rounded to
+// five decimals (tests/reference/report_figures.cpp).
+TEST_F(CalculationTableTest, CurvesOfTheSharedTable) {
+    CheckCalculations(core::Shape::Curve);
 }
 
 TEST_F(ContinuousTest, EachBranchSetsItsWorldWindow) {
@@ -157,29 +115,6 @@ TEST_F(ContinuousTest, LineAtZeroWhereTheWindowReachesLeftOfIt) {
     EXPECT_EQ(Pixel(Px(0), Py(0.07)), Face());
 }
 
-TEST_F(ContinuousTest, CorrelationCoefficientOutsideTheOpenIntervalIsRefused) {
-    Normal("0", "1", "1.96");
-    const QStringList report = Panels();
-    const QImage image = form->Canvas()->Image();
-    for (const char* r : {"1", "-1", "2.5"}) {
-        SCOPED_TRACE(r);
-        DialogRecorder dialogs;
-        Run({"t", {"10"}, true, r});
-        ASSERT_EQ(dialogs.seen.size(), size_t(1));
-        EXPECT_EQ(dialogs.seen[0].text, "Illegal grænseværdi");
-        EXPECT_EQ(dialogs.seen[0].caption, "Error");
-        EXPECT_EQ(dialogs.seen[0].icon, QMessageBox::Critical);
-        EXPECT_EQ(dialogs.seen[0].buttons, QMessageBox::Ok);
-        EXPECT_EQ(Panels(), report);
-        EXPECT_EQ(form->Canvas()->Image(), image);
-    }
-    // The degrees of freedom are read first: malformed text is reported instead.
-    DialogRecorder dialogs;
-    Run({"t", {"ti"}, true, "2.5"});
-    ASSERT_EQ(dialogs.seen.size(), size_t(1));
-    EXPECT_EQ(dialogs.seen[0].text, "'ti' is not a valid integer value.");
-}
-
 TEST_F(ContinuousTest, CorrelationInputMovesTheMarkerToTheTValue) {
     Run({"t", {"10"}, true, "0.5"});
     const double t = 0.5 * std::sqrt(10 / 0.75);
@@ -187,16 +122,10 @@ TEST_F(ContinuousTest, CorrelationInputMovesTheMarkerToTheTValue) {
     EXPECT_NE(Pixel(Px(0.5), Py(0.45)), QColor(Qt::red));
 }
 
-TEST_F(ContinuousTest, CheckBoxCountsOnlyForStudentT) {
+// That the tick counts for nothing else is in the shared table.
+TEST_F(ContinuousTest, HiddenCheckBoxStillCountsForStudentT) {
     Select(form->RadioButton2);
     form->CheckBox1->setChecked(true);
-    // Normal with a threshold that would be refused as a coefficient.
-    Run({"normal", {"0", "1"}, true, "0.5"});
-    EXPECT_EQ(Panels(), QStringList({" <: 0.69146", " 2*: 0.61708", " >: 0.30854"}));
-    Run({"chi-square", {"2"}, true, "3"});
-    EXPECT_EQ(Panel(0), " <: 0.77687");
-    // Hidden after Label1 was clicked, the tick still counts for t.
-    Select(form->RadioButton2);
     Type(form->Edit1, "10");
     QTest::mouseClick(form->Label1, Qt::LeftButton);
     ASSERT_FALSE(form->CheckBox1->isVisible());
@@ -205,74 +134,29 @@ TEST_F(ContinuousTest, CheckBoxCountsOnlyForStudentT) {
     EXPECT_EQ(Panel(0), " <: 0.95107");
 }
 
-TEST_F(ContinuousTest, MalformedParameterLeavesDrawingAndReport) {
-    Normal("0", "1", "1.96");
-    const QStringList report = Panels();
-    const QImage image = form->Canvas()->Image();
-    struct Case {
-        Input in;
-        QString message;
-    };
-    const Case cases[] = {
-        {{"normal", {"0", "en"}, false, "1"}, "'en' is not a valid floating point value."},
-        {{"chi-square", {"2.5"}, false, "1"}, "'2.5' is not a valid integer value."},
-        {{"F", {"3", ""}, false, "1"}, "'' is not a valid integer value."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.message.toStdString());
-        DialogRecorder dialogs;
-        Run(c.in);
-        ASSERT_EQ(dialogs.seen.size(), size_t(1));
-        EXPECT_EQ(dialogs.seen[0].text, c.message);
-        EXPECT_EQ(Panels(), report);
-        EXPECT_EQ(form->Canvas()->Image(), image);
+TEST_F(CalculationTableTest, FatalNumericConditionShowsItsMessageAndEndsTheProcess) {
+    const cases::Table table = cases::Read();
+    int fatal = 0;
+    for (const cases::Calculation& c : table.calculations) {
+        if (c.outcome != cases::Outcome::Fatal)
+            continue;
+        ++fatal;
+        SCOPED_TRACE(Where(c));
+        auto run = [this, &c] {
+            // Where the death test forks, Qt's painting may hand work to pooled threads that the
+            // child has not got, and wait for them for ever; the child has nothing to show.
+            form->setUpdatesEnabled(false);
+            InstallFatalErrorBox();
+            // The process ends inside the box's command: the box can only be seen on the way.
+            DialogRecorder dialogs([](QMessageBox& box) {
+                std::fprintf(stderr, "box [%s] %s\n", qPrintable(box.windowTitle()),
+                             qPrintable(box.text()));
+            });
+            RunCase(c);
+        };
+        EXPECT_EXIT(run(), ::testing::ExitedWithCode(1), "box \\[Error\\] " + Literally(c.message));
     }
-}
-
-TEST_F(ContinuousTest, FloatingPointFaultsEndTheCommandWhereTheyHappen) {
-    Normal("0", "1", "1.96");
-    const QStringList report = Panels();
-    const QImage image = form->Canvas()->Image();
-    {
-        // Before the strip is cleared: the t density's constant from df 343, sd = 0.
-        DialogRecorder dialogs;
-        Run({"t", {"343"}, false, "1"});
-        Normal("0", "0", "1");
-        ASSERT_EQ(dialogs.seen.size(), size_t(2));
-        EXPECT_EQ(dialogs.seen[0].text, "Floating point overflow.");
-        EXPECT_EQ(dialogs.seen[1].text, "Floating point division by zero.");
-        EXPECT_EQ(Panels(), report);
-        EXPECT_EQ(form->Canvas()->Image(), image);
-    }
-    {
-        // After it: the chi-square window's density at x = df overflows from df 258.
-        DialogRecorder dialogs;
-        Run({"chi-square", {"258"}, false, "250"});
-        ASSERT_EQ(dialogs.seen.size(), size_t(1));
-        EXPECT_EQ(dialogs.seen[0].text, "Floating point overflow.");
-        EXPECT_EQ(Panels(), report);
-        EXPECT_TRUE(StripIsEmpty());
-    }
-    // The program goes on.
-    Run({"t", {"342"}, false, "0"});
-    EXPECT_EQ(Panels(), QStringList({" <: 0.50000", " 2*: 1.00000", " >: 0.50000"}));
-}
-
-TEST_F(ContinuousTest, FatalNumericConditionShowsItsMessageAndEndsTheProcess) {
-    auto run = [this] {
-        // Where the death test forks, Qt's painting may hand work to pooled threads that the
-        // child has not got, and wait for them for ever; the child has nothing to show.
-        form->setUpdatesEnabled(false);
-        InstallFatalErrorBox();
-        // The process ends inside the box's command: the box can only be seen on the way.
-        DialogRecorder dialogs([](QMessageBox& box) {
-            std::fprintf(stderr, "box [%s] %s\n", qPrintable(box.windowTitle()),
-                         qPrintable(box.text()));
-        });
-        Run({"chi-square", {"1000"}, false, "1000"});
-    };
-    EXPECT_EXIT(run(), ::testing::ExitedWithCode(1),
-                std::string("box \\[Error\\] ") + GserLimitMessage);
+    EXPECT_GT(fatal, 0) << "no fatal row in " << cases::Path();
 }
 
 } // namespace

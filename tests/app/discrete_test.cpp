@@ -1,3 +1,5 @@
+// The binomial and Poisson distributions: figures, world windows and bars of the core's
+// calculation drawn on a bare form, and their cases of the shared table through the window.
 #include "app/drawing.h"
 #include "core/calculation.h"
 #include "core/fpu.h"
@@ -10,6 +12,10 @@
 
 #include <boost/math/distributions/binomial.hpp>
 #include <boost/math/distributions/poisson.hpp>
+
+// After Boost.Math, whose quantiles call support() as found where they are defined: the tests'
+// namespace support must not be there yet.
+#include "calculation_table.h"
 
 #include <gtest/gtest.h>
 
@@ -330,6 +336,11 @@ TEST_F(DiscreteTest, HostileParametersEnd) {
         EXPECT_THROW(Run(c), vcl::EZeroDivide);
         EXPECT_EQ(fegetexcept(), 0);
     }
+}
+
+// The reports as the status bar writes them; FiguresAndWorldWindow checks the exact figures.
+TEST_F(CalculationTableTest, BarsOfTheSharedTable) {
+    CheckCalculations(core::Shape::Bars);
 }
 
 } // namespace

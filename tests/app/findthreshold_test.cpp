@@ -1,6 +1,6 @@
 // "Find grænseværdi…" through the window: the threshold found is written into the field and
 // calculated as if typed; where there is none, or the parameters are rejected, a message and
-// nothing changed.
+// nothing changed. The questions of the shared table, then what only the window shows.
 #include "app/copymenus.h"
 #include "dialog_fixture.h"
 #include "vcl/forms.h"
@@ -44,7 +44,61 @@ protected:
     void Find(core::Tail tail, double p) {
         vcl::TForm::RunHandler([&] { form->FindThreshold(tail, p); });
     }
+    // A question typed into the command's dialog, which reads the probability, then the command
+    // as after the dialog's OK; false where the dialog refused the probability and stayed open
+    // (it is closed then). This dialog offers every figure, so that the window's answer to "2*"
+    // for the bars, which its own dialog never asks, is checked as well.
+    bool Ask(core::Tail tail, const QString& probability) {
+        CriticalValueDialog dialog(form.get());
+        dialog.open();
+        dialog.activateWindow();
+        EXPECT_TRUE(Eventually([&] { return QApplication::activeWindow() == &dialog; }));
+        (tail == core::Tail::Lower      ? dialog.LowerButton
+         : tail == core::Tail::TwoSided ? dialog.TwoSidedButton
+                                        : dialog.UpperButton)
+            ->click();
+        TypeAndEnter(dialog, probability);
+        if (dialog.result() != QDialog::Accepted) {
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.reject();
+            return false;
+        }
+        EXPECT_EQ(dialog.Tail(), tail);
+        Find(dialog.Tail(), dialog.Probability());
+        return true;
+    }
 };
+
+// Each question is asked over the fields of its row, typed after the table's first report, which
+// a question that fails must leave as it was.
+TEST_F(FindThresholdTest, TheQuestionsOfTheSharedTable) {
+    const cases::Table table = cases::Read();
+    for (const cases::Question& q : table.questions) {
+        SCOPED_TRACE(Where(q));
+        RunFirstReport(table);
+        const QString threshold = form->Edit5->text();
+        const QStringList report = Panels();
+        const QImage image = form->Canvas()->Image();
+        TypeFields(q.fields);
+        DialogRecorder dialogs;
+        const bool asked = Ask(q.tail, QString::fromStdString(q.probability));
+        EXPECT_EQ(asked, q.outcome != cases::Outcome::Refused);
+        if (q.outcome == cases::Outcome::Ok) {
+            EXPECT_TRUE(dialogs.seen.empty());
+            EXPECT_EQ(form->Edit5->text(), QString::fromStdString(q.threshold));
+            const int panel = q.tail == core::Tail::Lower      ? 0
+                              : q.tail == core::Tail::TwoSided ? 1
+                                                               : 2;
+            EXPECT_EQ(Panel(panel), QString::fromStdString(q.panel));
+            continue;
+        }
+        ASSERT_EQ(dialogs.seen.size(), 1u);
+        EXPECT_EQ(dialogs.seen[0].text, QString::fromStdString(q.message));
+        EXPECT_EQ(form->Edit5->text(), threshold);
+        EXPECT_EQ(Panels(), report);
+        EXPECT_EQ(form->Canvas()->Image(), image);
+    }
+}
 
 // From the keyboard alone: t with df 10, Ctrl+Shift+G from a field, 0.025 for ">", Enter.
 TEST_F(FindThresholdTest, KeyboardFindsTheCriticalValueOfT) {
@@ -59,103 +113,6 @@ TEST_F(FindThresholdTest, KeyboardFindsTheCriticalValueOfT) {
     EXPECT_EQ(form->Edit5->text(), "2.22814");
     EXPECT_EQ(Panels(), QStringList({" <: 0.97500", " 2*: 0.05000", " >: 0.02500"}));
     EXPECT_TRUE(form->Drawing->accessibleName().endsWith("grænseværdi 2.22814"));
-}
-
-TEST_F(FindThresholdTest, EveryDistributionGivesBackTheAskedFigure) {
-    const struct {
-        const char* key;
-        std::vector<QString> parameters;
-        bool correlation;
-        core::Tail tail;
-        double p;
-        const char* threshold;
-        int panel;
-        const char* figure;
-    } cases[] = {
-        {"normal", {"0", "1"}, false, core::Tail::TwoSided, 0.05, "1.95996", 1, " 2*: 0.05000"},
-        {"normal", {"100", "15"}, false, core::Tail::Lower, 0.1, "80.77673", 0, " <: 0.10000"},
-        {"t", {"10"}, true, core::Tail::Upper, 0.025, "0.57598", 2, " >: 0.02500"},
-        {"chi-square", {"3"}, false, core::Tail::Upper, 0.05, "7.81473", 2, " >: 0.05000"},
-        {"F", {"3", "10"}, false, core::Tail::Upper, 0.05, "3.70826", 2, " >: 0.05000"},
-        {"binomial", {"20", "0.5"}, false, core::Tail::Upper, 0.05, "14", 2, " >: 0.02069"},
-        {"binomial", {"20", "0.5"}, false, core::Tail::Lower, 0.05, "6", 0, " <: 0.02069"},
-        {"Poisson", {"4"}, false, core::Tail::Upper, 0.05, "8", 2, " >: 0.02136"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " " + c.threshold);
-        Prepare(c.key, c.parameters, c.correlation);
-        DialogRecorder dialogs;
-        Find(c.tail, c.p);
-        EXPECT_TRUE(dialogs.seen.empty());
-        EXPECT_EQ(form->Edit5->text(), c.threshold);
-        EXPECT_EQ(Panel(c.panel), c.figure);
-    }
-}
-
-TEST_F(FindThresholdTest, TheThresholdIsWrittenWithTheLocalesSeparator) {
-    vcl::SetDecimalSeparator(',');
-    Run({"chi-square", {"3"}, false, "1,5"});
-    Find(core::Tail::Upper, 0.05);
-    EXPECT_EQ(form->Edit5->text(), "7,81473");
-    EXPECT_EQ(Panel(2), " >: 0,05000");
-}
-
-TEST_F(FindThresholdTest, NoThresholdOrRejectedParametersChangeNothing) {
-    const struct {
-        const char* key;
-        std::vector<QString> parameters; // valid for the first report
-        int field;                       // then this field gets
-        QString text;                    // this text
-        core::Tail tail;
-        double p;
-        const char* message;
-    } cases[] = {
-        {"binomial",
-         {"10", "0.5"},
-         0,
-         "10",
-         core::Tail::Lower,
-         0.0005,
-         "Ingen grænseværdi giver den sandsynlighed"},
-        {"Poisson",
-         {"2"},
-         0,
-         "2",
-         core::Tail::Upper,
-         1e-7,
-         "Ingen grænseværdi giver den sandsynlighed"},
-        {"binomial",
-         {"10", "0.5"},
-         0,
-         "10",
-         core::Tail::TwoSided,
-         0.05,
-         "Ingen grænseværdi giver den sandsynlighed"},
-        {"normal",
-         {"0", "1"},
-         1,
-         "x",
-         core::Tail::Upper,
-         0.05,
-         "'x' is not a valid floating point value."},
-        {"Poisson", {"4"}, 0, "720", core::Tail::Upper, 0.05, "Floating point overflow."},
-        {"chi-square", {"3"}, 0, "300", core::Tail::Upper, 0.05, "Floating point overflow."},
-        {"t", {"10"}, 0, "400", core::Tail::Upper, 0.025, "Floating point overflow."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + " " + c.message);
-        Prepare(c.key, c.parameters);
-        Type(Field(c.key, c.field), c.text);
-        const QStringList report = Panels();
-        const QImage image = form->Canvas()->Image();
-        DialogRecorder dialogs;
-        Find(c.tail, c.p);
-        ASSERT_EQ(dialogs.seen.size(), 1u);
-        EXPECT_EQ(dialogs.seen[0].text, c.message);
-        EXPECT_EQ(form->Edit5->text(), "1.5");
-        EXPECT_EQ(Panels(), report);
-        EXPECT_EQ(form->Canvas()->Image(), image);
-    }
 }
 
 TEST_F(FindThresholdTest, CancelChangesNothing) {

@@ -5,12 +5,14 @@
 #include "app/fatalbox.h"
 #include "app/unit1.h"
 #include "plot/plotcanvas.h"
+#include "support/cases.h"
 #include "support/dialog_recorder.h"
 #include "support/window.h"
 #include "vcl/accessibility.h"
 #include "vcl/application.h"
 #include "vcl/label.h"
 #include "vcl/statusbar.h"
+#include "vcl/sysutils.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,10 +27,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
 using support::DialogRecorder;
+
+// A failure shows the texts it compared, not their bytes.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 // Lets the event loop run until cond holds (QTest's QTRY macros report to QTest, not here).
 template <class F> bool Eventually(F cond, int milliseconds = 5000) {
@@ -130,6 +139,47 @@ protected:
 
     void RunBinomial(const QString& n, const QString& p, const QString& threshold) {
         Run({"binomial", {n, p}, false, threshold});
+    }
+
+    // The fields of a row of the shared table of cases, typed as a user types them after the
+    // row's decimal separator has been set (it holds until the next row or the next test).
+    void TypeFields(const cases::Fields& fields) {
+        vcl::SetDecimalSeparator(fields.separator);
+        const char* key = fields.distribution->key;
+        Select(Button(key));
+        for (size_t i = 0; i < fields.parameters.size(); ++i)
+            Type(Field(key, static_cast<int>(i)), QString::fromStdString(fields.parameters[i]));
+        form->CheckBox1->setChecked(fields.correlation);
+    }
+    // A calculation of the table: its fields, its threshold, Enter.
+    void RunCase(const cases::Calculation& c) {
+        TypeFields(c.fields);
+        Type(form->Edit5, QString::fromStdString(c.threshold));
+        Enter();
+    }
+    // The table's first calculation with a report, run and its report checked: what a command
+    // that fails must leave as it was, and, after a failure, the proof that the program goes on.
+    void RunFirstReport(const cases::Table& table) {
+        for (const cases::Calculation& c : table.calculations) {
+            if (c.outcome != cases::Outcome::Ok)
+                continue;
+            SCOPED_TRACE("the first report, " + Where(c));
+            DialogRecorder dialogs;
+            RunCase(c);
+            EXPECT_TRUE(dialogs.seen.empty());
+            EXPECT_EQ(Panels(), Texts(c.panels));
+            return;
+        }
+        ADD_FAILURE() << "no calculation with a report in " << cases::Path();
+    }
+    template <class Row> static std::string Where(const Row& row) {
+        return row.name + " (cases.tsv:" + std::to_string(row.line) + ")";
+    }
+    static QStringList Texts(const std::vector<std::string>& texts) {
+        QStringList list;
+        for (const std::string& text : texts)
+            list << QString::fromStdString(text);
+        return list;
     }
 
     std::unique_ptr<TForm1> form;

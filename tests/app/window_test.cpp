@@ -197,6 +197,15 @@ TEST_F(WindowTest, EachDistributionRowAgreesWithTheWindow) {
     }
 }
 
+// The radio buttons of the stored layout carry the texts of the core's rows, which every front
+// end shows: blanks and accelerator alike.
+TEST_F(WindowTest, RadioButtonsShowTheirRowsLabels) {
+    for (const DistributionControls& row : DistributionTable) {
+        SCOPED_TRACE(row.distribution.key);
+        EXPECT_EQ((form.get()->*row.button)->text(), QString::fromUtf8(row.distribution.label));
+    }
+}
+
 // From the keyboard alone: an arrow key on the selected button selects its neighbour, and
 // what the user types next goes into that distribution's first field.
 TEST_F(WindowTest, ArrowKeysSelectAndMoveTheFocusIntoTheFirstField) {

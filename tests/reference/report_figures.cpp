@@ -1,7 +1,7 @@
-// Writes the expected reports of the window tests' tables from independent sources, so that
-// the literal figures there can be made again: Boost.Math's distributions for the curves, and
-// the binomial probability function through lgamma in long double for the huge binomial
-// cases. Each line is the three panels as the status bar shows them.
+// Writes the expected reports of tests/reference/cases.tsv and of the window tests' own tables
+// from independent sources, so that the literal figures there can be made again: Boost.Math's
+// distributions for the curves, and the binomial probability function through lgamma in long
+// double for the huge binomial cases. Each line is the three panels as the status bar shows them.
 //
 //   build/tests/reference/report_figures
 #include <boost/math/distributions/chi_squared.hpp>
@@ -56,6 +56,7 @@ int main() {
     Curve("t from r = 0.5, df 10", bm::cdf(bm::students_t(10), TFromR(0.5, 10)));
     Curve("t from r = 0.999", bm::cdf(bm::students_t(10), TFromR(0.999, 10)));
     Curve("t from r = -0.999", bm::cdf(bm::students_t(10), TFromR(-0.999, 10)));
+    Curve("t df 342", bm::cdf(bm::students_t(342), 0.0));
     Curve("chi-square df 1", bm::cdf(bm::chi_squared(1), 3.84));
     Curve("chi-square df 18", bm::cdf(bm::chi_squared(18), 20.0));
     Curve("chi-square below 0", 0);
@@ -63,6 +64,9 @@ int main() {
     Curve("F 2, 10", bm::cdf(bm::fisher_f(2, 10), 3.0));
     Curve("F 1, 5", bm::cdf(bm::fisher_f(1, 5), 1.5));
     Curve("F below 0", 0);
+    // Corr.C. ticked: the threshold stays a threshold for all but t.
+    Curve("Corr.C. normal", bm::cdf(bm::normal(0, 1), 0.5));
+    Curve("Corr.C. chi-square", bm::cdf(bm::chi_squared(2), 3.0));
     Binomial("binomial 2147483647 1-1e-9", 2147483647.0L, 0.999999999L, 2147483645.0L);
     Binomial("binomial 2147483647 1e-9", 2147483647.0L, 1e-9L, 3.0L);
     return 0;

@@ -1,12 +1,12 @@
 // Distribution functions at the points where their value is known in closed form, exactly or
 // to a stated tolerance, and their symmetries.
 #include "fatal_reporter.h"
+#include "core/fpu.h"
 #include "stats/density.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -212,10 +212,7 @@ TEST(FisherP, GivesTheTextbookQuantiles) {
             << c.x << ' ' << c.df1 << ' ' << c.df2;
 }
 
-TEST(FloatingPoint, NormalUseRaisesNoDivisionByZeroOrOverflow) {
-    // The window calls these in numeric steps that end the command on either flag; over what a
-    // user types, nothing may raise them.
-    std::feclearexcept(FE_ALL_EXCEPT);
+void RunNormalUse(void*) {
     for (int i = -400; i <= 400; ++i) {
         const double x = i * 0.05;
         NORMALP(x, 0, 1);
@@ -251,8 +248,12 @@ TEST(FloatingPoint, NormalUseRaisesNoDivisionByZeroOrOverflow) {
     SETNORMAL(0, 1e-3);
     for (int i = 0; i <= 100; ++i)
         NORMALDENS(-3e-3 + i * 6e-5);
-    EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO));
-    EXPECT_FALSE(std::fetestexcept(FE_OVERFLOW));
+}
+
+TEST(FloatingPoint, NormalUseRaisesNoDivisionByZeroOrOverflow) {
+    // The window calls these in numeric steps that end the command on either flag; over what a
+    // user types, nothing may raise them.
+    EXPECT_EQ(core::RunFpuStep(RunNormalUse, nullptr), core::FpuFault::None);
 }
 
 } // namespace

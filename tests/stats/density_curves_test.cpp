@@ -1,10 +1,10 @@
 // The four density curves: known values, total mass, the prepared state, and the range limits
 // their separately formed factors have.
+#include "core/fpu.h"
 #include "stats/density.h"
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -185,10 +185,10 @@ TEST(Densities, PrepareRoutinesStoreTheirParameters) {
     EXPECT_NEAR(FISHERDENS(8.0 / 3), fisher / std::pow(2, 5.5), 1e-9 * fisher);
 }
 
+// As a step of the calculation sees it, with the processor's flags or the checked arithmetic.
 bool Overflows(const std::function<void()>& step) {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    step();
-    return std::fetestexcept(FE_OVERFLOW) != 0;
+    return core::RunFpuStep([](void* f) { (*static_cast<const std::function<void()>*>(f))(); },
+                            const_cast<std::function<void()>*>(&step)) == core::FpuFault::Overflow;
 }
 
 TEST(Densities, GammaValuesOverflowWhereTheirArgumentReaches172) {

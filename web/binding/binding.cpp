@@ -2,6 +2,8 @@
 // and give back JSON, read by web/src/core.mjs. Every figure, text and message comes from the
 // core as the window gets it; this file only runs the command in the window's order and writes
 // down what came out.
+#include "binding.h"
+
 #include "core/calculation.h"
 #include "core/command.h"
 #include "core/fields.h"

@@ -8,10 +8,32 @@ import { loadCore } from '../src/core.mjs';
 
 const core = await loadCore();
 
+// The columns of a row by its command and outcome. A row that does not fit stops the tests, as it
+// stops the window's (tests/support/cases.cpp): none runs over a table that lost cases.
+const columns = {
+  calculate: { ok: 12, message: 11, fatal: 10 },
+  find: { ok: 12, refused: 11, message: 11 },
+};
+
 function readCases() {
   const text = readFileSync(new URL('../../tests/reference/cases.tsv', import.meta.url), 'utf8');
-  return text.split('\n').filter((line) => line !== '' && !line.startsWith('#'))
-    .map((line) => line.split('\t'));
+  const rows = [];
+  text.split('\n').forEach((line, index) => {
+    if (line === '' || line.startsWith('#')) return;
+    const row = line.split('\t');
+    const [command] = row;
+    const kind = row[command === 'find' ? 9 : 8];
+    const expected = Object.hasOwn(columns, command) && Object.hasOwn(columns[command], kind)
+      ? columns[command][kind] : undefined;
+    if (row.length !== expected || line.includes('\r')) {
+      throw new Error(`cases.tsv:${index + 1}: not a row of "${command}" with outcome "${kind}"`);
+    }
+    rows.push(row);
+  });
+  for (const command of Object.keys(columns)) {
+    if (!rows.some((row) => row[0] === command)) throw new Error(`cases.tsv: no "${command}" row`);
+  }
+  return rows;
 }
 
 for (const row of readCases()) {
@@ -36,11 +58,18 @@ for (const row of readCases()) {
       }
     });
   } else {
-    const [tail, probability, kind, expected] = row.slice(7);
+    const [tail, probability, kind, expected, panel] = row.slice(7);
     test(`find: ${name}`, () => {
       const result = core.find({ distribution, fields, separator, correlation, tail, probability });
-      if (kind === 'ok') assert.deepEqual(result, { status: 'ok', threshold: expected });
-      else assert.deepEqual(result, { status: kind, message: expected });
+      if (kind !== 'ok') {
+        assert.deepEqual(result, { status: kind, message: expected });
+        return;
+      }
+      assert.deepEqual(result, { status: 'ok', threshold: expected });
+      // The page calculates the threshold found as on OK: the asked figure shows in its panel.
+      const { report } = core.calculate({ distribution, fields, threshold: result.threshold,
+                                          separator, correlation });
+      assert.equal(report[['<', '2*', '>'].indexOf(tail)], panel);
     });
   }
 }

@@ -1,0 +1,114 @@
+#include "report.h"
+
+#include "fixedtext.h"
+#include "fpu.h"
+
+#include <cstddef>
+
+namespace core {
+
+namespace {
+
+struct Tagged {
+    const char* tag;
+    double value;
+};
+
+std::array<Tagged, 3> Tags(const Figures& f) {
+    return {{{"<", f.lower}, {f.twoSided ? "2*" : "=", f.middle}, {">", f.upper}}};
+}
+
+std::string HtmlEscaped(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// A real as short as `digits` significant digits allow, with the caller's separator.
+std::string Number(double value, std::string_view separator, int digits = 15) {
+    std::string text = SignificantText(value, digits);
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos)
+        text.replace(point, 1, separator);
+    return text;
+}
+
+void ReplaceAll(std::string& text, std::string_view what, const std::string& by) {
+    for (std::size_t at = text.find(what); at != std::string::npos;
+         at = text.find(what, at + by.size()))
+        text.replace(at, what.size(), by);
+}
+
+} // namespace
+
+std::array<std::string, 3> ReportPanels(const Figures& figures, std::string_view separator) {
+    const auto field = [&](double value) { return FixedField(value, 7, 5, separator); };
+    return {" <: " + field(figures.lower),
+            std::string(figures.twoSided ? " 2*:" : " = :") + " " + field(figures.middle),
+            " >: " + field(figures.upper)};
+}
+
+std::string CopyText(const Figures& figures, std::string_view separator) {
+    std::string text;
+    for (const Tagged& figure : Tags(figures)) {
+        if (!text.empty())
+            text += '\t';
+        text += FigureText(figure.value, 5, separator);
+    }
+    return text;
+}
+
+std::string CopyHtml(const Figures& figures, std::string_view separator) {
+    std::string head, body;
+    for (const Tagged& figure : Tags(figures)) {
+        head += "<th>" + HtmlEscaped(figure.tag) + "</th>";
+        body += "<td>" + HtmlEscaped(FigureText(figure.value, 5, separator)) + "</td>";
+    }
+    return "<table><tr>" + head + "</tr><tr>" + body + "</tr></table>";
+}
+
+std::string DrawingName(const Result& result, std::string_view separator) {
+    const Distribution& d = *result.distribution;
+    std::string name = d.description;
+    for (int i = 0; i < d.parameterCount; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const double value = result.input.parameters[at];
+        ReplaceAll(name, "%" + std::to_string(i + 1),
+                   d.parameters[at].integer ? std::to_string(static_cast<int>(value))
+                                            : Number(value, separator));
+    }
+    name += ", grænseværdi ";
+    // The bars mark the threshold cut to a whole number.
+    if (d.shape == Shape::Bars)
+        return name + std::to_string(Trunc(result.threshold));
+    // A threshold typed as a correlation coefficient is drawn as its t value.
+    if (result.input.correlation)
+        return name + Number(result.threshold, separator, 6) + " (korrelationskoefficient " +
+               Number(result.input.threshold, separator) + ")";
+    return name + Number(result.threshold, separator);
+}
+
+const char* DrawingDescription(const Result& result) {
+    return result.distribution->shape == Shape::Bars
+               ? "Sandsynlighederne som søjler; søjlen ved grænseværdien er rød"
+               : "Tæthedskurven; grænseværdien er markeret med en rød streg";
+}
+
+} // namespace core

@@ -1,0 +1,34 @@
+// The texts a calculation leaves for the user, written alike by every front end: the report's
+// three panels, what the copy command puts on the clipboard, and the words for the drawing that a
+// screen reader speaks. UTF-8; numbers carry the caller's decimal separator.
+#pragma once
+
+#include "calculation.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// The status bar's panels: " <: %7.5f", then " 2*:" (two-sided) or " = :" (the bars)
+// followed by " %7.5f", and " >: %7.5f"; the figures as FixedField writes them.
+std::array<std::string, 3> ReportPanels(const Figures& figures, std::string_view separator);
+
+// The copy command's text: the three figures as the panels show them, without their blanks,
+// separated by tabs; a spreadsheet in the same locale reads them as numbers.
+std::string CopyText(const Figures& figures, std::string_view separator);
+// The same as an HTML table, the panels' tags ("<", "2*" or "=", ">") as its header.
+std::string CopyHtml(const Figures& figures, std::string_view separator);
+
+// The drawing's name: the distribution's description with its parameters as typed, and the
+// threshold as drawn: cut to a whole number for the bars, the t value of a correlation
+// coefficient with the coefficient in brackets. Reals are written as short as 15 significant
+// digits allow (SignificantText), the t value of a coefficient with 6.
+std::string DrawingName(const Result& result, std::string_view separator);
+// What the drawing shows, in a sentence.
+const char* DrawingDescription(const Result& result);
+// The strip's name while it shows no result: blank, or half drawn by a command that failed.
+inline constexpr char NoDrawingName[] = "Tegning uden resultat";
+
+} // namespace core
