@@ -40,6 +40,9 @@ declare -A purpose=(
     [wasm]="cmake make emscripten nodejs node-acorn googletest libboost-dev gzip"
     # Listening to the window through Orca: the screen reader, a speech server, the AT-SPI bus
     # and a window manager in a virtual display.
+    # The page: the WebAssembly core's build, npm for the browser tests' driver, Debian's chromium
+    # for those tests, the icons drawn from the program's SVG, and fonts for the screenshots.
+    [web]="@wasm npm chromium librsvg2-bin fonts-liberation2|fonts-liberation fonts-dejavu-core"
     [orca]="@run orca speech-dispatcher at-spi2-core python3-pyatspi openbox dbus-x11
             xvfb xauth xdotool"
 )
@@ -77,15 +80,19 @@ for name in "$@"; do
 done
 
 # What is installed, read once: a plain name for this machine's own architecture (a cross build
-# may have installed another's), "name:arch" for any.
+# may have installed another's), "name:arch" for any. A name an installed package provides counts
+# too: a node from another archive carries npm itself and conflicts with Debian's npm.
 native="$(dpkg --print-architecture)"
 declare -A is_installed=()
-while read -r name arch state; do
+while IFS='|' read -r name arch state provides; do
     [ "$state" = "install ok installed" ] || continue
     is_installed[$name:$arch]=1
     [ "$arch" = "$native" ] || [ "$arch" = all ] || continue
     is_installed[$name]=1
-done < <(dpkg-query -W -f='${Package} ${Architecture} ${Status}\n')
+    for provided in $(sed -E 's/\([^)]*\)//g; s/,/ /g' <<<"$provides"); do
+        is_installed[$provided]=1
+    done
+done < <(dpkg-query -W -f='${Package}|${Architecture}|${Status}|${Provides}\n')
 installed() {
     [ -n "${is_installed[$1]+set}" ]
 }

@@ -1,0 +1,139 @@
+// The window's own table of cases, typed into the page as a user types them: every
+// distribution's figures, every message, the fatal exit and the way back. The cases written with
+// a decimal comma run in a Danish browser (--lang=da, locale da-DK), the others in an English one.
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import {
+  closeError, drawingName, errorMessage, fill, launch, openPage, ready, report, repo, startServer,
+} from './harness.mjs';
+
+const lines = readFileSync(join(repo, 'tests', 'reference', 'cases.tsv'), 'utf8').split('\n');
+const cases = lines
+  .filter((line) => line.trim() !== '' && !line.startsWith('#'))
+  .map((line) => {
+    const [kind, name, distribution, field1, field2, corr, separator, ...rest] = line.split('\t');
+    const common = { kind, name, distribution, fields: [field1, field2], correlation: corr === '1', separator };
+    if (kind === 'calculate') {
+      const [threshold, outcome, ...expected] = rest;
+      return { ...common, threshold, outcome, expected };
+    }
+    const [tail, probability, outcome, ...expected] = rest;
+    return { ...common, tail, probability, outcome, expected };
+  });
+
+let server;
+const browsers = {};
+before(async () => {
+  server = await startServer();
+  browsers['.'] = await launch();
+  browsers[','] = await launch({ danish: true });
+});
+after(async () => {
+  for (const browser of Object.values(browsers)) await browser.close();
+  await server?.stop();
+});
+
+const NOTICE = ['MIT-licens', '2026', 'Kontakt: README'];
+
+async function open(c) {
+  const opened = await openPage(browsers[c.separator], server.url, { danish: c.separator === ',' });
+  const table = await opened.page.$$eval('input[name="distribution"]', (radios) => radios.map((r) => r.value));
+  assert.ok(table.includes(c.distribution), `${c.distribution} is one of ${table}`);
+  // Corr.C. belongs to t; ticked there, it stays ticked when another distribution is chosen.
+  if (c.correlation) await fill(opened.page, { distribution: 't', correlation: true });
+  const count = await opened.page
+    .locator(`input[name="distribution"][value="${c.distribution}"]`)
+    .locator('xpath=ancestor::div[contains(@class,"distribution")]//input[@type="text"]')
+    .count();
+  await fill(opened.page, { distribution: c.distribution, fields: c.fields.slice(0, count) });
+  return opened;
+}
+
+const inked = (page) =>
+  page.$eval('#drawing', (canvas) => {
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0;
+    for (let i = 4; i < data.length; i += 4)
+      if (data[i] !== data[0] || data[i + 1] !== data[1] || data[i + 2] !== data[2]) differing++;
+    return differing;
+  });
+
+describe('calculate', () => {
+  for (const c of cases.filter((k) => k.kind === 'calculate')) {
+    test(c.name, async () => {
+      const { page, context, problems } = await open(c);
+      await page.fill('#threshold', c.threshold);
+      await page.keyboard.press('Enter');
+      if (c.outcome === 'ok') {
+        assert.deepEqual(await report(page), c.expected);
+        assert.notEqual(await drawingName(page), 'Tegning uden resultat');
+        assert.ok((await inked(page)) > 0, 'something is drawn');
+      } else if (c.outcome === 'message') {
+        const [message, cleared] = c.expected;
+        assert.equal(await errorMessage(page), message);
+        await closeError(page);
+        assert.deepEqual(await report(page), NOTICE, 'the report stays');
+        assert.equal(await drawingName(page), 'Tegning uden resultat');
+        if (cleared === '0') assert.equal(await inked(page), 0, 'nothing drawn before the fault');
+      } else if (c.outcome === 'fatal') {
+        assert.equal(await errorMessage(page), c.expected[0]);
+        // After the box the program has ended; the page starts afresh.
+        await Promise.all([page.waitForEvent('load'), page.keyboard.press('Enter')]);
+        await ready(page);
+        assert.equal(await page.inputValue('#threshold'), '');
+        assert.deepEqual(await report(page), NOTICE);
+        assert.equal(await page.isChecked('input[name="distribution"][value="normal"]'), true);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'threshold');
+      } else {
+        assert.fail(`unknown outcome ${c.outcome}`);
+      }
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
+});
+
+describe('find', () => {
+  for (const c of cases.filter((k) => k.kind === 'find')) {
+    test(c.name, async (t) => {
+      const { page, context, problems } = await open(c);
+      await page.fill('#threshold', '7');
+      await page.keyboard.press('Control+Shift+G');
+      await page.waitForFunction(() => document.getElementById('find-dialog').open);
+      const choice = page.locator(`#find-dialog input[name="tail"][value="${c.tail}"]`);
+      if (!(await choice.isVisible())) {
+        // The dialog offers no 2* for the bars: the question cannot be asked here.
+        t.skip('not offered by the dialog');
+        await context.close();
+        return;
+      }
+      await choice.check();
+      await page.fill('#probability', c.probability);
+      await page.focus('#probability');
+      await page.keyboard.press('Enter');
+      if (c.outcome === 'ok') {
+        await page.waitForFunction(() => !document.getElementById('find-dialog').open);
+        assert.equal(await page.inputValue('#threshold'), c.expected[0]);
+        assert.notDeepEqual(await report(page), NOTICE, 'calculated at once');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'threshold');
+      } else if (c.outcome === 'refused') {
+        assert.equal(await errorMessage(page), c.expected[0]);
+        await closeError(page);
+        assert.equal(await page.evaluate(() => document.getElementById('find-dialog').open), true);
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'probability');
+      } else if (c.outcome === 'message') {
+        assert.equal(await errorMessage(page), c.expected[0]);
+        assert.equal(await page.evaluate(() => document.getElementById('find-dialog').open), false);
+        await closeError(page);
+        assert.equal(await page.inputValue('#threshold'), '7');
+        assert.deepEqual(await report(page), NOTICE);
+      } else {
+        assert.fail(`unknown outcome ${c.outcome}`);
+      }
+      assert.deepEqual(problems, []);
+      await context.close();
+    });
+  }
+});
