@@ -12,7 +12,7 @@ cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSANDSYNLIGHED_BENCH=ON \
     -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-bench -j "$(nproc)" --target bench_binding
 out=build-wasm-bench/site
-emcmake cmake -S . -B build-wasm-bench -DCMAKE_BUILD_TYPE=MinSizeRel -DBUILD_TESTING=OFF \
+emcmake cmake -S . -B build-wasm-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DSANDSYNLIGHED_WEB_OUTPUT="$PWD/$out" >/dev/null
 cmake --build build-wasm-bench -j "$(nproc)" --target sandsynlighed_core
 cp web/src/core.mjs "$out/"

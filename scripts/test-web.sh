@@ -9,7 +9,12 @@ bash scripts/web.sh build
 (cd web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 cd web
 if (($# == 0)); then
-    set -- tests/
+    set -- tests/*.test.mjs
 fi
-# One test file at a time: each starts its own browser, and the machine has two cores.
-exec node --test --test-concurrency=1 "$@"
+# One test file at a time: each starts its own browser, and the machine has two cores (node 18's
+# test runner has no option for that).
+failed=0
+for file in "$@"; do
+    node --test "$file" || failed=1
+done
+exit "$failed"

@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <string>
@@ -58,16 +57,13 @@ public:
         out_ += '"';
         return *this;
     }
-    // Shortest text that reads back to the same double; JSON has no not-a-number or infinity.
+    // Seventeen significant digits read back to the same double, as JSON.parse reads them; JSON has
+    // no not-a-number or infinity.
     Json& Number(double value) {
         if (!std::isfinite(value))
             return Raw("null");
         char text[32];
-        for (int digits = 15; digits <= 17; ++digits) {
-            std::snprintf(text, sizeof text, "%.*g", digits, value);
-            if (std::strtod(text, nullptr) == value)
-                break;
-        }
+        std::snprintf(text, sizeof text, "%.17g", value);
         return Raw(text);
     }
     Json& Integer(long long value) { return Raw(std::to_string(value).c_str()); }

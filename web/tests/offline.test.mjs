@@ -18,8 +18,18 @@ after(async () => {
   if (folder) await rm(folder, { recursive: true, force: true });
 });
 
+// Polls an asynchronous condition in the page: waitForFunction would take the promise such a
+// function returns for a true answer at once.
+async function until(page, condition, timeout = 15000) {
+  const end = Date.now() + timeout;
+  while (!(await page.evaluate(condition))) {
+    if (Date.now() > end) throw new Error(`not reached within ${timeout} ms: ${condition}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
 const controlled = (page) =>
-  page.waitForFunction(async () => {
+  until(page, async () => {
     await navigator.serviceWorker.ready;
     return navigator.serviceWorker.controller !== null;
   });
@@ -43,8 +53,7 @@ test('a reload with the server gone shows the page and calculates', async () => 
   await context.close();
 });
 
-// Not yet passing: on the second visit the old copy is still shown (see the report of the test).
-test('a new version takes over on the next visit and drops the old copy', { todo: 'the old copy still answers the visit after the update' }, async () => {
+test('a new version takes over on the next visit and drops the old copy', async () => {
   const server = await startServer(folder);
   const { page, context } = await openPage(browser, server.url);
   await controlled(page);
@@ -58,7 +67,7 @@ test('a new version takes over on the next visit and drops the old copy', { todo
   await ready(page);
   // This visit found the new worker; the page shown is still the kept one.
   // It fills its own copy, takes over and drops the old copy.
-  await page.waitForFunction(async () => {
+  await until(page, async () => {
     const kept = (await caches.keys()).filter((k) => k.startsWith('sandsynlighed-'));
     return kept.length === 1 && kept[0].endsWith('-next');
   });
