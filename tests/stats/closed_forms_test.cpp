@@ -1,7 +1,7 @@
 // Distribution functions at the points where their value is known in closed form, exactly or
 // to a stated tolerance, and their symmetries.
-#include "fatal_reporter.h"
 #include "core/fpu.h"
+#include "fatal_reporter.h"
 #include "stats/density.h"
 
 #include <gmock/gmock.h>
