@@ -153,9 +153,31 @@ async function fatal(message) {
 
 // ---- the calculation -----------------------------------------------------------------------
 
+// The pens and the canvas's size are read when they may have changed, not at every Enter: each
+// read forces the browser to work out style or layout again.
+let pens = null;
 function redraw() {
-  fitCanvas(canvas);
-  drawPlan(canvas, plan, readPens(pensRoot));
+  pens ??= readPens(pensRoot);
+  drawPlan(canvas, plan, pens);
+}
+function refit() {
+  if (fitCanvas(canvas)) redraw();
+}
+for (const query of ['(prefers-color-scheme: dark)', '(forced-colors: active)', '(prefers-contrast: more)'])
+  matchMedia(query).addEventListener('change', () => {
+    pens = null;
+    redraw();
+  });
+// A window moved to a screen of another pixel ratio keeps its size in CSS pixels.
+function watchPixelRatio() {
+  matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener(
+    'change',
+    () => {
+      refit();
+      watchPixelRatio();
+    },
+    { once: true },
+  );
 }
 
 function showReport(result) {
@@ -341,10 +363,10 @@ function installPens() {
 
 async function start() {
   installPens();
+  fitCanvas(canvas);
   redraw();
-  new ResizeObserver(() => {
-    if (fitCanvas(canvas)) drawPlan(canvas, plan, readPens(pensRoot));
-  }).observe(canvas);
+  new ResizeObserver(refit).observe(canvas);
+  watchPixelRatio();
   try {
     core = await loadCore();
   } catch (error) {

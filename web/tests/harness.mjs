@@ -133,3 +133,16 @@ export function contrast(a, b) {
   const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
   return (hi + 0.05) / (lo + 0.05);
 }
+
+// Polls a condition in the page until it gives something truthy, and returns that. For
+// asynchronous conditions: waitForFunction takes the promise such a function returns for a true
+// answer at once.
+export async function until(page, condition, timeout = 15000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await page.evaluate(condition);
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`not reached within ${timeout} ms: ${condition}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}

@@ -5,7 +5,7 @@ import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { launch, openPage, ready, report, site, startServer } from './harness.mjs';
+import { launch, openPage, ready, report, site, startServer, until } from './harness.mjs';
 
 let browser, folder;
 before(async () => {
@@ -17,16 +17,6 @@ after(async () => {
   await browser?.close();
   if (folder) await rm(folder, { recursive: true, force: true });
 });
-
-// Polls an asynchronous condition in the page: waitForFunction would take the promise such a
-// function returns for a true answer at once.
-async function until(page, condition, timeout = 15000) {
-  const end = Date.now() + timeout;
-  while (!(await page.evaluate(condition))) {
-    if (Date.now() > end) throw new Error(`not reached within ${timeout} ms: ${condition}`);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-  }
-}
 
 const controlled = (page) =>
   until(page, async () => {

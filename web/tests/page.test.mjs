@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import {
-  closeError, drawingName, errorMessage, fill, launch, openPage, ready, report, site, startServer,
+  closeError, drawingName, errorMessage, fill, launch, openPage, ready, report, site, startServer, until,
 } from './harness.mjs';
 
 let server, browser, core;
@@ -179,14 +179,13 @@ describe('copy', () => {
       distribution: 'normal', fields: ['0', '1'], threshold: '1.96', separator: '.', correlation: false, samples: 100,
     });
     await page.keyboard.press('Control+Shift+C');
-    const copied = await page.waitForFunction(async () => {
+    const flavours = await until(page, async () => {
       const items = await navigator.clipboard.read();
       const out = {};
       for (const item of items)
         for (const type of item.types) out[type] = await (await item.getType(type)).text();
       return out['text/plain'] ? out : null;
     });
-    const flavours = await copied.jsonValue();
     assert.equal(flavours['text/plain'], expected.copyText);
     // The browser rewrites the markup it is given (tbody, a meta charset): the cells must match.
     const cells = (html) =>
@@ -197,7 +196,7 @@ describe('copy', () => {
     assert.deepEqual(copiedCells, await cells(expected.copyHtml));
 
     await page.getByRole('button', { name: 'Kopiér billede' }).click();
-    const picture = await page.waitForFunction(async () => {
+    const picture = await until(page, async () => {
       for (const item of await navigator.clipboard.read())
         if (item.types.includes('image/png')) {
           const bitmap = await createImageBitmap(await item.getType('image/png'));
@@ -206,7 +205,7 @@ describe('copy', () => {
       return false;
     });
     const size = await page.$eval('#drawing', (c) => [c.width, c.height]);
-    assert.deepEqual(await picture.jsonValue(), size);
+    assert.deepEqual(picture, size);
     await context.close();
   });
 });
