@@ -443,10 +443,16 @@ const std::array<Distribution, DistributionCount> Distributions = {{
 }};
 // clang-format on
 
-const Distribution& DistributionNamed(const char* key) {
+const Distribution* FindDistribution(const char* key) {
     for (const Distribution& d : Distributions)
         if (std::strcmp(d.key, key) == 0)
-            return d;
+            return &d;
+    return nullptr;
+}
+
+const Distribution& DistributionNamed(const char* key) {
+    if (const Distribution* d = FindDistribution(key))
+        return *d;
     std::fprintf(stderr, "no distribution named %s\n", key);
     std::abort();
 }

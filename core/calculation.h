@@ -115,6 +115,8 @@ inline constexpr int DistributionCount = 6;
 // In the order of the window's radio buttons: normal, t, chi-square, F, binomial, Poisson.
 extern const std::array<Distribution, DistributionCount> Distributions;
 
+// The row whose key is `key`, or nullptr where there is none (a key from outside the program).
+const Distribution* FindDistribution(const char* key);
 // The row whose key is `key`; the process ends with a message for an unknown key, a mistake
 // of the program's own.
 const Distribution& DistributionNamed(const char* key);

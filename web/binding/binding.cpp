@@ -171,13 +171,6 @@ const char* Keep(std::string text) {
     return kept.c_str();
 }
 
-const core::Distribution* Named(const char* key) {
-    for (const core::Distribution& d : core::Distributions)
-        if (std::string(d.key) == key)
-            return &d;
-    return nullptr;
-}
-
 core::CommandTexts Texts(const char* first, const char* second, const char* threshold,
                          int correlation) {
     core::CommandTexts texts;
@@ -319,7 +312,7 @@ const char* sandsynlighed_calculate(const char* key, const char* first, const ch
                                     int samples) {
     EnsureReporter();
     g_numbers.clear();
-    const core::Distribution* distribution = Named(key);
+    const core::Distribution* distribution = core::FindDistribution(key);
     if (distribution == nullptr)
         return UnknownDistribution(key);
     return Keep(
@@ -331,7 +324,7 @@ const char* sandsynlighed_find(const char* key, const char* first, const char* s
                                const char* separator, int correlation, int tail,
                                const char* probability) {
     EnsureReporter();
-    const core::Distribution* distribution = Named(key);
+    const core::Distribution* distribution = core::FindDistribution(key);
     if (distribution == nullptr)
         return UnknownDistribution(key);
     const core::Tail tails[] = {core::Tail::Lower, core::Tail::TwoSided, core::Tail::Upper};
