@@ -15,7 +15,6 @@ out=build-wasm-bench/site
 emcmake cmake -S . -B build-wasm-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DSANDSYNLIGHED_WEB_OUTPUT="$PWD/$out" >/dev/null
 cmake --build build-wasm-bench -j "$(nproc)" --target sandsynlighed_core
-cp web/src/core.mjs "$out/"
 
 native=$(build-bench/bench/bench_binding "$requests")
 wasm=$(node bench/wasm/bench.mjs "$requests" "$out")

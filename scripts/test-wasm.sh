@@ -13,4 +13,4 @@ emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
 ctest --test-dir "$dir" --no-tests=error --output-on-failure -j "$(nproc)"
-node --test web/test/
+SANDSYNLIGHED_CORE_DIR="$dir/web" node --test web/binding/tests/

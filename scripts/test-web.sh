@@ -9,7 +9,7 @@ bash scripts/web.sh build
 (cd web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 cd web
 if (($# == 0)); then
-    set -- tests/*.test.mjs
+    set -- page/tests/*.test.mjs
 fi
 # One test file at a time: each starts its own browser, and the machine has two cores (node 18's
 # test runner has no option for that).

@@ -25,8 +25,8 @@ out="build/web"
 core="$core_build/site"
 icons="$core_build/icons"
 
-# The WebAssembly core, through the project's own CMake under emscripten, written into a folder
-# of this build rather than beside web/src/core.mjs.
+# The WebAssembly core with core.mjs, through the project's own CMake under emscripten, written
+# into a folder of this build.
 emcmake cmake -S . -B "$core_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
     -DSANDSYNLIGHED_WEB_OUTPUT="$PWD/$core" >/dev/null
 cmake --build "$core_build" --target sandsynlighed_core -j2

@@ -1,7 +1,7 @@
 // Benchmarks of the page in headless chromium (not tests): navigation to a form that takes input,
 // Enter to the drawn report, and the bytes a first visit transfers.
 //   node web/bench.mjs            (after bash scripts/web.sh build)
-import { launch, openPage, startServer } from './tests/harness.mjs';
+import { launch, openPage, startServer } from './page/tests/harness.mjs';
 
 const RUNS = 20;
 const ENTERS = 400;

@@ -22,11 +22,9 @@ for (const item of extra) {
   if (info.isDirectory()) given.push(...(await readdir(item)).map((n) => join(item, n)));
   else given.push(item);
 }
-// A file given by name wins over one of the same name in the sources (a core module that an
-// earlier build wrote beside core.mjs).
-const sources = join(here, 'src');
+const sources = join(here, 'page', 'src');
 const inputs = (await readdir(sources))
-  .filter((name) => name !== 'sw.js' && !given.some((g) => basename(g) === name))
+  .filter((name) => name !== 'sw.js')
   .map((name) => join(sources, name))
   .concat(given);
 

@@ -3,7 +3,7 @@
 //   node web/screenshots.mjs    (after bash scripts/web.sh build)
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { launch, openPage, repo, startServer } from './tests/harness.mjs';
+import { launch, openPage, repo, startServer } from './page/tests/harness.mjs';
 
 const out = join(repo, 'build', 'web-shots');
 await mkdir(out, { recursive: true });

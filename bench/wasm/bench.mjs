@@ -1,14 +1,14 @@
-// The web page's calls inside WebAssembly under node, through web/src/core.mjs as the page
+// The web page's calls inside WebAssembly under node, through core.mjs as the page
 // makes them (texts into the module, its JSON parsed): each request of requests.tsv timed as
 // binding_bench.cpp times it natively. Prints "name<TAB>nanoseconds per call", the median of
 // 15 rounds of about 10 ms.
 //
-//   node bench/wasm/bench.mjs bench/wasm/requests.tsv [folder of core.mjs]
+//   node bench/wasm/bench.mjs bench/wasm/requests.tsv <folder of the built core.mjs>
 import { readFileSync } from 'node:fs';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const [requestsFile, coreFolder = 'web/src'] = process.argv.slice(2);
+const [requestsFile, coreFolder] = process.argv.slice(2);
 const { loadCore } = await import(pathToFileURL(resolve(coreFolder, 'core.mjs')).href);
 const core = await loadCore();
 

@@ -4,7 +4,13 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 
-import { loadCore } from '../src/core.mjs';
+import { resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+
+// core.mjs as the build wrote it beside the module: SANDSYNLIGHED_CORE_DIR names that folder.
+const folder = process.env.SANDSYNLIGHED_CORE_DIR;
+if (!folder) throw new Error('SANDSYNLIGHED_CORE_DIR: the folder of the built core.mjs');
+const { loadCore } = await import(pathToFileURL(resolve(folder, 'core.mjs')).href);
 
 const core = await loadCore();
 
@@ -16,7 +22,7 @@ const columns = {
 };
 
 function readCases() {
-  const text = readFileSync(new URL('../../tests/reference/cases.tsv', import.meta.url), 'utf8');
+  const text = readFileSync(new URL('../../../tests/reference/cases.tsv', import.meta.url), 'utf8');
   const rows = [];
   text.split('\n').forEach((line, index) => {
     if (line === '' || line.startsWith('#')) return;

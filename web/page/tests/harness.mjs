@@ -8,7 +8,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const here = dirname(fileURLToPath(import.meta.url));
-export const repo = resolve(here, '..', '..');
+export const repo = resolve(here, '..', '..', '..');
 export const site = resolve(process.env.WEB_SITE ?? resolve(repo, 'build', 'web'));
 
 // Chromium as root in a closed network: no sandbox, and none of its own calls home, which this
