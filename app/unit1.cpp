@@ -2,6 +2,7 @@
 
 #include "copymenus.h"
 #include "core/command.h"
+#include "core/picture.h"
 #include "core/report.h"
 #include "criticalvaluedialog.h"
 #include "distributions.h"
@@ -85,7 +86,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     // A fixed dialog frame whose only border icon is the close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(367, 428);
+    setFixedSize(core::strip::ClientWidth, core::strip::ClientHeight);
     move(292, 178);
     // The stored layout names MS Sans Serif; a metric-alike sans serif stands in where it is
     // missing.
@@ -207,8 +208,8 @@ void TForm1::FormActivate(TObject*) {
     StatusBar1->SetPanelText(2, QString::fromUtf8(NoticeContact));
     if (!Plot) {
         Plot = std::make_unique<PlotCanvas>(this);
-        Plot->SetPenWidth(2);
-        Plot->SetBottomMargin(22);
+        Plot->SetPenWidth(core::strip::PenWidth);
+        Plot->SetBottomMargin(core::strip::StatusBarHeight);
     }
 }
 

@@ -3,9 +3,13 @@
 // picture it leaves. The continuous and the discrete tests each take their distributions' rows.
 #pragma once
 
+#include "core/command.h"
+#include "core/picture.h"
 #include "window_fixture.h"
 
 #include <QImage>
+
+#include <string>
 
 class CalculationTableTest : public WindowTest {
 protected:
@@ -23,6 +27,8 @@ protected:
                 RunCase(c);
                 EXPECT_TRUE(dialogs.seen.empty());
                 EXPECT_EQ(Panels(), Texts(c.panels));
+                EXPECT_TRUE(form->Canvas()->Image() == CorePicture(c))
+                    << "the window draws other pixels than the core's picture";
                 continue;
             }
             RunFirstReport(table);
@@ -41,7 +47,8 @@ protected:
             EXPECT_EQ(dialogs.seen[0].buttons, QMessageBox::Ok);
             EXPECT_EQ(Panels(), report);
             if (c.cleared)
-                EXPECT_TRUE(StripIsEmpty());
+                EXPECT_TRUE(form->Canvas()->Image() == CorePicture(c))
+                    << "the window shows other pixels than the core's picture when the fault came";
             else
                 EXPECT_EQ(form->Canvas()->Image(), image);
         }
@@ -50,13 +57,38 @@ protected:
         RunFirstReport(table);
     }
 
-    // The drawing strip between the controls and the status bar shows the form's colour alone.
-    bool StripIsEmpty() const {
-        const QColor face = vcl::ColorToQColor(vcl::clBtnFace);
-        for (int y = 288; y < 406; y += 3)
-            for (int x = 0; x < 367; ++x)
-                if (Pixel(x, y) != face)
-                    return false;
-        return true;
+    // The picture the core makes of the case once the strip is cleared, as far as it gets (the
+    // strokes the binding hands the web page), drawn on a fresh canvas of the form's size with
+    // the window's pens: the window's own canvas must hold exactly these pixels.
+    QImage CorePicture(const cases::Calculation& c) const {
+        core::CommandTexts texts;
+        texts.threshold = c.threshold;
+        for (size_t i = 0; i < c.fields.parameters.size(); ++i)
+            texts.parameters[i] = c.fields.parameters[i];
+        texts.correlation = c.fields.correlation;
+        const core::Distribution& distribution = *c.fields.distribution;
+        const core::CommandReading reading =
+            core::ReadCommand(distribution, texts, std::string(1, c.fields.separator));
+        core::PictureRecorder picture;
+        if (reading.message == nullptr) {
+            core::Result result = core::Begin(distribution, reading.input);
+            core::PixelMapping mapping;
+            try {
+                core::DrawPicture(result, mapping, core::WindowDevice, picture);
+            } catch (const core::EMathError&) {
+                // What was drawn before the fault stays.
+            }
+        }
+        vcl::TCanvas canvas;
+        canvas.Brush.Color = form->Canvas()->Brush.Color;
+        canvas.SetSize(form->width(), form->height(), form->devicePixelRatioF());
+        canvas.Pen.Width = core::strip::PenWidth;
+        for (const core::Stroke& stroke : picture.Strokes()) {
+            canvas.Pen.Color = stroke.pen == core::Pen::Marker ? vcl::clRed : vcl::clBlack;
+            canvas.MoveTo(stroke.points[0].first, stroke.points[0].second);
+            for (size_t i = 1; i < stroke.points.size(); ++i)
+                canvas.LineTo(stroke.points[i].first, stroke.points[i].second);
+        }
+        return canvas.Image();
     }
 };

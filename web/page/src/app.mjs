@@ -2,7 +2,7 @@
 // way back from a probability and the copy commands. Every figure, message, threshold and
 // description comes from the core; the page only shows them.
 import { loadCore } from './core.mjs';
-import { drawPlan, fitCanvas, readPens } from './drawing.mjs';
+import { drawPicture, fitCanvas, readPens, sizeCanvas } from './drawing.mjs';
 
 const $ = (id) => document.getElementById(id);
 
@@ -10,7 +10,6 @@ const $ = (id) => document.getElementById(id);
 const START_TEXTS = { normal: ['0', '1'] };
 const NO_DRAWING = 'Tegning uden resultat';
 const LAST_QUESTION = 'sandsynlighed.findQuestion';
-const SAMPLES = 100; // the window's PlotFunction steps
 
 // The browser's language decides the decimal separator of input and report, as the regional
 // settings do for the window.
@@ -31,7 +30,8 @@ const pensRoot = document.createElement('div');
 let core = null;
 let rows = [];
 let lastReport = null; // what the copy command copies: the report shown
-let plan = null; // what the canvas shows
+let picture = null; // what the canvas shows
+let strip = null; // the core's drawing strip: size, pen, the curve's steps
 
 function element(tag, attributes = {}, ...children) {
   const node = document.createElement(tag);
@@ -158,7 +158,7 @@ async function fatal(message) {
 let pens = null;
 function redraw() {
   pens ??= readPens(pensRoot);
-  drawPlan(canvas, plan, pens);
+  drawPicture(canvas, picture, strip, pens);
 }
 function refit() {
   if (fitCanvas(canvas)) redraw();
@@ -191,15 +191,15 @@ function showReport(result) {
 function calculate() {
   const row = selectedRow();
   if (!row) return null;
-  const result = core.calculate({ ...request(row), threshold: threshold.value, samples: SAMPLES });
+  const result = core.calculate({ ...request(row), threshold: threshold.value, samples: strip.steps });
   if (result.status === 'ok') {
-    plan = result.plan;
+    picture = result.picture;
     redraw();
     canvas.setAttribute('aria-label', result.description);
     showReport(result);
   } else if (result.status === 'message') {
     if (result.cleared) {
-      plan = result.plan;
+      picture = result.picture;
       redraw();
       canvas.setAttribute('aria-label', NO_DRAWING);
     }
@@ -373,7 +373,11 @@ async function start() {
     $('loading')?.replaceChildren('Regnekernen kunne ikke indlæses.');
     throw error;
   }
-  buildRows(core.table());
+  const table = core.table();
+  strip = table.strip;
+  sizeCanvas(canvas, strip);
+  fitCanvas(canvas);
+  buildRows(table.rows);
   for (const id of ['threshold', 'ok', 'find', 'copy-report', 'copy-picture']) $(id).disabled = false;
   threshold.focus();
   document.documentElement.dataset.ready = 'true';
