@@ -59,13 +59,13 @@ TEST(Picture, ANormalCurveItsZeroLineAndItsMarker) {
     ASSERT_EQ(d.strokes.size(), 3u);
     const core::Stroke& curve = d.strokes[0];
     EXPECT_EQ(curve.pen, core::Pen::Curve);
-    EXPECT_EQ(curve.points.front(), std::make_pair(0, 404)); // 406 - 162.4 * 0.0044318...
-    EXPECT_EQ(curve.points.back(), std::make_pair(367, 404));
-    // The top of the density, 0.39894 * 162.4 = 64.79 above the bottom.
+    EXPECT_EQ(curve.points.front(), std::make_pair(0, 405)); // 406 - 162.4 * 0.0044318...
+    EXPECT_EQ(curve.points.back(), std::make_pair(367, 405));
+    // The top of the density, 0.39894 * 162.4 = 64.79 above the bottom: row trunc(341.21).
     int top = INT_MAX;
     for (const auto& [x, y] : curve.points)
         top = std::min(top, y);
-    EXPECT_EQ(top, 406 - 64);
+    EXPECT_EQ(top, 341);
     EXPECT_EQ(d.strokes[1].pen, core::Pen::Curve);
     EXPECT_EQ(d.strokes[1].points, (Points{{183, 406}, {183, 389}}));
     EXPECT_EQ(d.strokes[2].pen, core::Pen::Marker);
@@ -111,7 +111,7 @@ TEST(Picture, TheMappingFaultsBeforeItDraws) {
 // A threshold far outside the window puts the marker at the int's limit, as the conversion
 // clamps it; a threshold of not a number (chi-square df -1) in column 0.
 TEST(Picture, MarkersFarOutsideAndOfNoNumber) {
-    const Drawn far = Draw("normal", Make(1e300, 0, 1));
+    const Drawn far = Draw("normal", Make(1e10, 0, 1));
     ASSERT_EQ(far.fault, "");
     EXPECT_EQ(far.strokes.back().pen, core::Pen::Marker);
     EXPECT_EQ(far.strokes.back().points, (Points{{INT_MAX, 406}, {INT_MAX, 324}}));

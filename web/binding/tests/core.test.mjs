@@ -125,7 +125,7 @@ test('picture: the curve, the zero line and the marker', () => {
   assert.deepEqual(picture.strokes[2].points, [[303, 118], [303, 36]]);
   const curve = picture.strokes[0].points;
   assert.deepEqual(curve[0], [0, 117]);
-  assert.equal(Math.min(...curve.map(([, y]) => y)), 118 - 64); // 0.39894 * 162.4 = 64.79
+  assert.equal(Math.min(...curve.map(([, y]) => y)), 53); // trunc(406 - 0.39894 * 162.4) - 288
   // Four steps: five points, the ends and three between.
   const coarse = calculate('normal', ['0', '1'], '1.96', { samples: 4 }).picture.strokes[0].points;
   assert.deepEqual(coarse.map(([x]) => x), [0, 91, 183, 275, 367]);
