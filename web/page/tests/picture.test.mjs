@@ -136,7 +136,7 @@ describe('the canvas strokes the module\'s picture', () => {
       return [canvas.width, canvas.height, [t.a, t.d], window.strokes.at(-1).points];
     });
     assert.ok(width < strip.width * 2, `${width}`);
-    assert.deepEqual(transform, [width / strip.width, height / strip.height]);
+    assert.deepEqual(transform, [Math.fround(width / strip.width), Math.fround(height / strip.height)]);
     assert.deepEqual(points, [[303, 118], [303, 36]]);
     await context.close();
   });
@@ -171,6 +171,22 @@ describe('the columns in the canvas\'s pixels', () => {
     assert.deepEqual(await inked(page, await penColour(page, 'marker')), [146, 147]);
     assert.deepEqual(await inked(page, await penColour(page, 'curve')),
                      [2, 3, 74, 75, 218, 219, 290, 291, 362, 363]);
+    await context.close();
+  });
+
+  // The marker goes from the strip's bottom to 2^31 rows above the window: its visible part is
+  // the whole column, as in the window, however far away its end is.
+  test('a marker whose end lies far outside', async () => {
+    const { context, page } = await recordingPage();
+    await run(page, { distribution: 'normal', fields: ['0', '1e300'], threshold: '1', outcome: 'ok' });
+    assert.deepEqual(await inked(page, await penColour(page, 'marker')), [182, 183]);
+    const rows = await page.$eval('#drawing', (canvas) => {
+      const { data } = canvas.getContext('2d').getImageData(182, 0, 2, canvas.height);
+      let full = 0;
+      for (let i = 0; i < data.length; i += 8) if (data[i] > 200 && data[i + 1] < 60) full++;
+      return full;
+    });
+    assert.equal(rows, strip.height);
     await context.close();
   });
 });
