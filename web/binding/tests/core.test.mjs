@@ -168,6 +168,14 @@ test('picture: thresholds far outside the world window', () => {
   assert.deepEqual(tall, { pen: 'marker', points: [[183, 118], [183, -2147483648 - 288]] });
 });
 
+test('a fault partway along the curve leaves the curve up to it, and no marker', () => {
+  const result = calculate('chi-square', ['249', ''], '250');
+  assert.equal(result.status, 'message');
+  assert.equal(result.cleared, true);
+  assert.deepEqual(result.picture.strokes.map(({ pen }) => pen), ['curve']);
+  assert.ok(result.picture.strokes[0].points.length > 10);
+});
+
 test('a fault after the strip is cleared leaves what was drawn: here nothing', () => {
   for (const [fields, threshold, message] of [
     [['1e300', '1'], '1e300', 'Floating point division by zero.'],
