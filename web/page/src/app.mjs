@@ -376,7 +376,7 @@ async function start() {
   const table = core.table();
   strip = table.strip;
   sizeCanvas(canvas, strip);
-  fitCanvas(canvas);
+  refit();
   buildRows(table.rows);
   for (const id of ['threshold', 'ok', 'find', 'copy-report', 'copy-picture']) $(id).disabled = false;
   threshold.focus();
