@@ -164,7 +164,18 @@ sleep 2
 # Closed with Return, the focus is back in the field, in focus mode: the keys type.
 begin
 xdotool key Return
-expect "after the box: the field, in focus mode" "Grænseværdi entry" "Focus mode"
+if [ "$engine" = firefox ]; then
+    # Allowance: the same Orca 43 defect the other way: Firefox gives the page back to the tree
+    # as it takes the box out, Orca moves its focus to the field silently and stays in browse
+    # mode. The focus is in the field: Orca+A (focus mode) and the keys type there.
+    sleep 2
+    expect_none "the box closed (allowance: Firefox with Orca 43 stays in browse mode)" "Focus mode"
+    begin
+    xdotool keydown Insert key a keyup Insert
+    expect "Orca+A: focus mode, in the field" "Focus mode"
+else
+    expect "after the box: the field, in focus mode" "Grænseværdi entry" "Focus mode"
+fi
 sleep 1
 begin
 xdotool type --delay 60 "$threshold"
