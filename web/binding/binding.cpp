@@ -282,7 +282,7 @@ const char* Failure() noexcept {
         try {
             throw;
         } catch (const binding::BadRequest& bad) {
-            return Keep(Error(bad.what()));
+            return Keep(Error(bad.Message()));
         } catch (const std::bad_alloc&) {
             return OutOfMemory;
         } catch (const std::exception& e) {

@@ -15,10 +15,16 @@
 
 namespace binding {
 
-// A request the binding cannot read; what() names the key or the fault.
+// A request the binding cannot read; Message() names the key or the fault, whole: a key may hold
+// U+0000, where what() would end.
 class BadRequest : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit BadRequest(const std::string& message)
+        : std::runtime_error(message), message_(message) {}
+    const std::string& Message() const { return message_; }
+
+private:
+    std::string message_;
 };
 
 // The number of steps a curve may be sampled in. The window and the page take 100; a bound keeps a
