@@ -24,7 +24,9 @@ declare -A purpose=(
     [test]="@run libgtest-dev libgmock-dev libboost-dev locales
             desktop-file-utils appstream libxml2-utils librsvg2-bin imagemagick"
     [bench]="@run libbenchmark-dev libboost-dev r-mathlib"
-    [fuzz]="@run clang clang-runtime"
+    # nlohmann-json3-dev: the JSON reader the binding's fuzz target holds the answers and the
+    # binding's own reader to.
+    [fuzz]="@run clang clang-runtime nlohmann-json3-dev"
     [package]="@build dpkg-dev file"
     # Installing the package and seeing its window: lintian, a virtual display and xdotool.
     [package-check]="@package lintian xvfb xdotool"
