@@ -38,8 +38,9 @@ declare -A purpose=(
     [arm64]="@build g++-aarch64-linux-gnu qemu-user qt6-base-dev-tools libboost-dev
              qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64"
     # The calculation core in WebAssembly, its tests under node: Debian's emscripten (its
-    # optimizer needs Debian's acorn), GoogleTest's sources to build with em++, Boost's headers.
-    [wasm]="cmake make emscripten nodejs node-acorn googletest libboost-dev gzip"
+    # optimizer needs Debian's acorn), GoogleTest's sources to build with em++, Boost's headers;
+    # g++ for the native binding whose answers the module's must equal.
+    [wasm]="cmake make g++ emscripten nodejs node-acorn googletest libboost-dev gzip"
     # Listening to the window through Orca: the screen reader, a speech server, the AT-SPI bus
     # and a window manager in a virtual display.
     # The page: the WebAssembly core's build, npm for the browser tests' driver, Debian's chromium
