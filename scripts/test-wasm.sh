@@ -30,4 +30,4 @@ if ! cmp -s "$dir/replay-native.txt" "$dir/replay-wasm.txt"; then
     diff "$dir/replay-native.txt" "$dir/replay-wasm.txt" | head -n 40
     exit 1
 fi
-echo "replay: ${#corpus[@]} requests of the fuzz corpus, the same answers in WebAssembly as natively"
+echo "replay: the ${#corpus[@]} files of the fuzz corpus, the same answers in WebAssembly as natively"
