@@ -123,4 +123,9 @@ TEST(BindingTest, AnAllocationFailingAnywhereIsAnsweredAsAnError) {
     }
 }
 
+TEST(BindingTest, ANullRequestIsRefused) {
+    for (Call call : {sandsynlighed_calculate, sandsynlighed_find})
+        EXPECT_STREQ(call(nullptr), R"({"status":"error","message":"no request: a null pointer"})");
+}
+
 } // namespace

@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -296,6 +297,13 @@ const char* Failure() noexcept {
     }
 }
 
+// A request from C, where a null pointer is no text at all.
+std::string_view Text(const char* request) {
+    if (request == nullptr)
+        throw binding::BadRequest("no request: a null pointer");
+    return request;
+}
+
 } // namespace
 
 extern "C" {
@@ -332,7 +340,7 @@ const char* sandsynlighed_table() try {
 const char* sandsynlighed_calculate(const char* request) try {
     EnsureReporter();
     g_numbers.clear();
-    const binding::CalculateRequest r = binding::ReadCalculateRequest(request);
+    const binding::CalculateRequest r = binding::ReadCalculateRequest(Text(request));
     return Keep(Calculate(*r.distribution, r.texts, r.separator, r.samples));
 } catch (...) {
     return Failure();
@@ -343,7 +351,7 @@ const char* sandsynlighed_calculate(const char* request) try {
 const char* sandsynlighed_find(const char* request) try {
     EnsureReporter();
     g_numbers.clear();
-    const binding::FindRequest r = binding::ReadFindRequest(request);
+    const binding::FindRequest r = binding::ReadFindRequest(Text(request));
     return Keep(Find(*r.distribution, r.texts, r.separator, r.tail, r.probability));
 } catch (...) {
     return Failure();
