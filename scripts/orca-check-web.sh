@@ -192,9 +192,9 @@ xdotool key g
 expect "the drawing read as an image with its name" \
     "Normalfordeling, middelværdi 0, spredning 1, grænseværdi $threshold image"
 sleep 1
-begin
+# Chromium's Orca adds the description to the image's name at once; Firefox's on request.
 xdotool keydown Insert key KP_Enter keyup Insert
-expect "the drawing's description on request" "Tæthedskurven; grænseværdien er markeret med en rød streg"
+expect "the drawing's description, with it or on request" "Tæthedskurven; grænseværdien er markeret med en rød streg"
 sleep 1
 
 echo "--- speech"
