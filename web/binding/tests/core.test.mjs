@@ -14,6 +14,9 @@ const { loadCore } = await import(pathToFileURL(resolve(folder, 'core.mjs')).hre
 
 const core = await loadCore();
 
+// The number of fields of each row: a request holds exactly that many texts.
+const fieldCount = Object.fromEntries(core.table().rows.map((row) => [row.key, row.fields.length]));
+
 // The columns of a row by its command and outcome. A row that does not fit stops the tests, as it
 // stops the window's (tests/support/cases.cpp): none runs over a table that lost cases.
 const columns = {
@@ -58,12 +61,13 @@ function assertPicture(picture) {
 
 for (const row of readCases()) {
   const [command, name, distribution, first, second, corr, separator] = row;
-  const fields = [first, second];
+  const fields = [first, second].slice(0, fieldCount[distribution]);
   const correlation = corr === '1';
   if (command === 'calculate') {
     const [threshold, kind, ...expected] = row.slice(7);
     test(`calculate: ${name}`, () => {
-      const result = core.calculate({ distribution, fields, threshold, separator, correlation });
+      const result = core.calculate({ distribution, fields, threshold, separator, correlation,
+                                      samples: 100 });
       if (kind === 'ok') {
         assert.equal(result.status, 'ok', JSON.stringify(result));
         assert.deepEqual(result.report, expected);
@@ -90,7 +94,7 @@ for (const row of readCases()) {
       assert.deepEqual(result, { status: 'ok', threshold: expected });
       // The page calculates the threshold found as on OK: the asked figure shows in its panel.
       const { report } = core.calculate({ distribution, fields, threshold: result.threshold,
-                                          separator, correlation });
+                                          separator, correlation, samples: 100 });
       assert.equal(report[['<', '2*', '>'].indexOf(tail)], panel);
     });
   }
@@ -112,7 +116,8 @@ test('strip: the window\'s drawing strip at ratio 1, its pen and the curve\'s st
 });
 
 const calculate = (distribution, fields, threshold, more = {}) =>
-  core.calculate({ distribution, fields, threshold, separator: '.', ...more });
+  core.calculate({ distribution, fields: fields.slice(0, fieldCount[distribution]), threshold,
+                   separator: '.', correlation: false, samples: 100, ...more });
 
 // Normal 0, 1 on [-3, 3] x [0, 2.5]: 367 / 6 pixels a unit across, 406 / 2.5 up from the strip's
 // bottom (row 118 of the strip, 406 of the window). The marker at 1.96 stands in column
@@ -187,10 +192,11 @@ test('a fault after the strip is cleared leaves what was drawn: here nothing', (
 });
 
 test('the module stays usable after a fatal exit', () => {
-  const fatal = core.calculate({ distribution: 'chi-square', fields: ['1000', ''],
-                                 threshold: '1000', separator: '.' });
+  const fatal = core.calculate({ distribution: 'chi-square', fields: ['1000'],
+                                 threshold: '1000', separator: '.', correlation: false,
+                                 samples: 100 });
   assert.equal(fatal.status, 'fatal');
   const after = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '1.96',
-                                 separator: '.' });
+                                 separator: '.', correlation: false, samples: 100 });
   assert.deepEqual(after.report, [' <: 0.97500', ' 2*: 0.05000', ' >: 0.02500']);
 });
