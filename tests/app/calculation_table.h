@@ -1,7 +1,8 @@
 // The calculations of the shared table of cases (tests/reference/cases.tsv) through the shown
 // main window, as a user types them: the report of each, and each message with the report and
 // picture it leaves; the strip holds exactly the pixels of the binding's picture of the case,
-// which the web page strokes. The continuous and the discrete tests each take their distributions' rows.
+// which the web page strokes. The continuous and the discrete tests each take their distributions'
+// rows.
 #pragma once
 
 #include "app/fatalbox.h"
