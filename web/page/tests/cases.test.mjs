@@ -13,7 +13,9 @@ import {
 // The module the page runs, in node: what it draws for a row.
 const { loadCore } = await import(pathToFileURL(resolve(site, 'core.mjs')).href);
 const core = await loadCore();
-const { strip } = core.table();
+const { strip, rows } = core.table();
+// The number of fields of each row: a request holds exactly that many texts.
+const fieldCount = Object.fromEntries(rows.map((row) => [row.key, row.fields.length]));
 
 const lines = readFileSync(join(repo, 'tests', 'reference', 'cases.tsv'), 'utf8').split('\n');
 const cases = lines
@@ -81,7 +83,8 @@ describe('calculate', () => {
         assert.deepEqual(await report(page), c.expected);
         assert.notEqual(await drawingName(page), 'Tegning uden resultat');
         // A threshold outside the bars' range draws nothing, in the window as well.
-        const { picture } = core.calculate({ distribution: c.distribution, fields: c.fields,
+        const { picture } = core.calculate({ distribution: c.distribution,
+                                             fields: c.fields.slice(0, fieldCount[c.distribution]),
                                              threshold: c.threshold, separator: c.separator,
                                              correlation: c.correlation, samples: strip.steps });
         assert.equal((await inked(page)) > 0, picture.strokes.length > 0, 'something is drawn');

@@ -11,7 +11,9 @@ import { closeError, fill, launch, repo, ready, site, startServer } from './harn
 
 const { loadCore } = await import(pathToFileURL(resolve(site, 'core.mjs')).href);
 const core = await loadCore();
-const { strip } = core.table();
+const { strip, rows } = core.table();
+// The number of fields of each row: a request holds exactly that many texts.
+const fieldCount = Object.fromEntries(rows.map((row) => [row.key, row.fields.length]));
 
 // The rows written with a full stop (a comma's rows draw the same pictures) whose command gets as
 // far as clearing the strip.
@@ -114,7 +116,8 @@ describe('the canvas strokes the module\'s picture', () => {
     assert.ok(cases.length > 20, `${cases.length} cases`);
     const { context, page, styles } = await recordingPage();
     for (const c of cases) {
-      const answer = core.calculate({ distribution: c.distribution, fields: c.fields,
+      const answer = core.calculate({ distribution: c.distribution,
+                                      fields: c.fields.slice(0, fieldCount[c.distribution]),
                                       threshold: c.threshold, separator: c.separator,
                                       correlation: c.correlation, samples: strip.steps });
       assert.ok(answer.picture, `${c.name}: a picture`);
