@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import {
-  closeError, drawingName, errorMessage, fill, launch, openPage, ready, report, site, startServer, until,
+  cannot, closeError, drawingName, errorMessage, launch, needs, openPage, ready, report, site, startServer, until,
 } from './harness.mjs';
 
 let server, browser, core;
@@ -170,7 +170,8 @@ describe('messages', () => {
 });
 
 describe('copy', () => {
-  test('Kopiér resultat puts the figures and the table on the clipboard, Kopiér billede the drawing', async () => {
+  test('Kopiér resultat puts the figures and the table on the clipboard, Kopiér billede the drawing', async (t) => {
+    if (needs(t, 'clipboard')) return;
     const { page, context } = await fresh();
     await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
     await page.fill('#threshold', '1.96');
@@ -266,17 +267,22 @@ describe('safety', () => {
     const { page, context, problems } = await fresh();
     const origin = new URL(server.url).origin;
     const foreign = [];
-    page.on('request', (r) => {
-      if (!r.url().startsWith(origin)) foreign.push(r.url());
-    });
+    // Where the driver reports requests, every one; in every engine, what the page loaded.
+    if (!cannot('requests'))
+      page.on('request', (r) => {
+        if (!r.url().startsWith(origin)) foreign.push(r.url());
+      });
+    const loaded = () => page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
     await page.evaluate(() => {
       window.violations = [];
       document.addEventListener('securitypolicyviolation', (e) => window.violations.push(e.violatedDirective));
     });
     await page.fill('#threshold', '1.96');
     await page.keyboard.press('Enter');
+    foreign.push(...(await loaded()).filter((url) => !url.startsWith(origin)));
     await page.reload();
     await ready(page);
+    foreign.push(...(await loaded()).filter((url) => !url.startsWith(origin)));
     assert.deepEqual(foreign, []);
     assert.deepEqual(await context.cookies(), []);
     assert.deepEqual(await page.evaluate(() => window.violations ?? []), []);
