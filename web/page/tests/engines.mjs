@@ -10,7 +10,7 @@
 // throws that reason instead of doing something else quietly.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
-import { existsSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -232,9 +232,9 @@ async function freePort() {
   return port;
 }
 
-// A display of its own, unless one is given: Xvfb tells the number it took.
+// A display of its own, unless WEBKIT_DISPLAY names one: Xvfb tells the number it took.
 async function virtualDisplay() {
-  if (process.env.DISPLAY) return { display: process.env.DISPLAY, stop: async () => {} };
+  if (process.env.WEBKIT_DISPLAY) return { display: process.env.WEBKIT_DISPLAY, stop: async () => {} };
   const child = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'pipe', 'ignore'],
   });
@@ -260,6 +260,7 @@ async function virtualDisplay() {
 // of our own (LOCPATH) from the sources of Debian's package locales.
 async function localeFolder(home, tags) {
   const folder = join(home, 'locales');
+  mkdirSync(folder, { recursive: true });
   for (const tag of tags) {
     const name = tag.replace('-', '_');
     if (!/^[a-z]{2}_[A-Z]{2}$/.test(name)) continue;

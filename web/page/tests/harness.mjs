@@ -204,7 +204,7 @@ export async function until(page, condition, timeout = 15000, arg) {
       if (!navigating(error) || Date.now() > end) throw error;
     }
     if (value) return value;
-    if (Date.now() > end) throw new Error(`not reached within ${timeout} ms: ${condition}`);
+    if (Date.now() > end) throw new Error(`not reached within ${timeout} ms: ${String(condition).slice(0, 300)}`);
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
 }
@@ -293,10 +293,9 @@ function steps(selector) {
   });
 }
 
-// A function, or the source of an expression, called with the JSON arguments given.
+// A function, or a function's source, called with the JSON arguments given.
 function call(fn, args) {
-  const source = typeof fn === 'function' ? fn.toString() : `() => (${fn})`;
-  return `(${source})(...${JSON.stringify(args)})`;
+  return `(${fn.toString()})(...${JSON.stringify(args)})`;
 }
 
 class Page {
