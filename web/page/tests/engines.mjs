@@ -168,8 +168,9 @@ async function firefox({ locale }) {
         click: (element) => element.click(),
         screenshot: async (element) => Buffer.from(await (element ?? page).screenshot()),
         async press(keys) {
-          for (const key of keys) await page.keyboard.down(key);
-          for (const key of [...keys].reverse()) await page.keyboard.up(key);
+          const named = keys.map((key) => (key === 'Space' ? ' ' : key));
+          for (const key of named) await page.keyboard.down(key);
+          for (const key of named.reverse()) await page.keyboard.up(key);
         },
         type: (text) => page.keyboard.type(text),
         setOffline: (offline) => page.setOfflineMode(offline),
@@ -301,41 +302,47 @@ async function webkit({ locale }) {
   if (!binary) throw new Error('no MiniBrowser found (package webkit2gtk-driver and libwebkit2gtk-4.1-0)');
   const home = mkdtempSync(join(tmpdir(), 'sandsynlighed-webkit-'));
   const screen = await virtualDisplay();
-  const drivers = new Map();
+  const drivers = new Set();
   const locales = await localeFolder(home, ['da-DK', 'en-US']);
-  // One driver per language: the language is its environment's.
-  async function driverFor(tag) {
-    if (!drivers.has(tag)) {
-      drivers.set(tag, (async () => {
-        const port = await freePort();
-        const env = { ...quietEnvironment(home), DISPLAY: screen.display, LANG: cLocale(tag), LOCPATH: locales };
-        delete env.LC_ALL;
-        delete env.LANGUAGE;
-        delete env.LC_MESSAGES;
-        const child = spawn(process.env.WEBKITWEBDRIVER ?? 'WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
-        const base = `http://127.0.0.1:${port}`;
-        for (let i = 0; ; i++) {
-          try {
-            await fetch(`${base}/status`);
-            break;
-          } catch (error) {
-            if (i > 100 || child.exitCode !== null) throw new Error(`WebKitWebDriver did not start: ${error}`);
-            await new Promise((resolve) => setTimeout(resolve, 100));
-          }
+  // A driver per session: it keeps one session at a time, and the language is its environment's.
+  async function startDriver(tag) {
+    const port = await freePort();
+    const env = { ...quietEnvironment(home), DISPLAY: screen.display, LANG: cLocale(tag), LOCPATH: locales };
+    delete env.LC_ALL;
+    delete env.LANGUAGE;
+    delete env.LC_MESSAGES;
+    const child = spawn(process.env.WEBKITWEBDRIVER ?? 'WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
+    const driver = {
+      base: `http://127.0.0.1:${port}`,
+      async stop() {
+        drivers.delete(driver);
+        if (child.exitCode !== null) return;
+        child.kill('SIGTERM');
+        await once(child, 'exit');
+      },
+    };
+    drivers.add(driver);
+    for (let i = 0; ; i++) {
+      try {
+        await fetch(`${driver.base}/status`);
+        return driver;
+      } catch (error) {
+        if (i > 100 || child.exitCode !== null) {
+          await driver.stop();
+          throw new Error(`WebKitWebDriver did not start: ${error}`);
         }
-        return { child, base };
-      })());
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
     }
-    return drivers.get(tag);
   }
   const cannot = CANNOT.webkit;
-  await driverFor(languageTag(locale));
   return {
     name: 'webkit',
     cannot,
     async open(options) {
       refuse(cannot, { ...options, deviceScaleFactor: options.deviceScaleFactor !== undefined && options.deviceScaleFactor !== 1 });
-      const { base } = await driverFor(languageTag(options.locale ?? locale));
+      const driver = await startDriver(languageTag(options.locale ?? locale));
+      const { base } = driver;
       async function request(method, path, body) {
         const response = await fetch(base + path, {
           method,
@@ -354,6 +361,9 @@ async function webkit({ locale }) {
           'webkitgtk:browserOptions': { binary, args },
           timeouts: { script: 30000, pageLoad: 30000, implicit: 0 },
         } },
+      }).catch(async (error) => {
+        await driver.stop();
+        throw error;
       });
       const session = (method, path, body) => request(method, `/session/${sessionId}${path}`, body);
       const problems = [];
@@ -370,7 +380,13 @@ async function webkit({ locale }) {
         if (answer.error) throw new Error(answer.error);
         return answer.value ?? undefined;
       }
-      await fitWindow(session, evaluate, options.viewport ?? DEFAULT_VIEWPORT);
+      try {
+        await fitWindow(session, evaluate, options.viewport ?? DEFAULT_VIEWPORT);
+      } catch (error) {
+        await session('DELETE', '').catch(() => {});
+        await driver.stop();
+        throw error;
+      }
       const chord = (keys) => [
         ...keys.map((key) => ({ type: 'keyDown', value: KEYS[key] ?? key })),
         ...[...keys].reverse().map((key) => ({ type: 'keyUp', value: KEYS[key] ?? key })),
@@ -385,9 +401,27 @@ async function webkit({ locale }) {
           return value && value[ELEMENT] ? value[ELEMENT] : null;
         },
         click: (element) => session('POST', `/element/${element}/click`, {}),
+        // WebKitGTK's own element screenshots come out shifted: the element is cut from the
+        // viewport's screenshot instead, in the page.
         async screenshot(element) {
-          const path = element ? `/element/${element}/screenshot` : '/screenshot';
-          return Buffer.from(await session('GET', path), 'base64');
+          const whole = await session('GET', '/screenshot');
+          if (!element) return Buffer.from(whole, 'base64');
+          const rect = await session('POST', '/execute/sync', {
+            script: 'const r = arguments[0].getBoundingClientRect(); return [r.x, r.y, r.width, r.height, devicePixelRatio];',
+            args: [{ [ELEMENT]: element }],
+          });
+          const cut = await evaluate(`(async ([x, y, width, height, ratio], png) => {
+            const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+            const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+            const [w, h] = [Math.round(width * ratio), Math.round(height * ratio)];
+            const canvas = new OffscreenCanvas(w, h);
+            canvas.getContext('2d').drawImage(bitmap, Math.round(x * ratio), Math.round(y * ratio), w, h, 0, 0, w, h);
+            const out = new Uint8Array(await (await canvas.convertToBlob({ type: 'image/png' })).arrayBuffer());
+            let text = '';
+            for (let i = 0; i < out.length; i += 0x8000) text += String.fromCharCode(...out.subarray(i, i + 0x8000));
+            return btoa(text);
+          })(${JSON.stringify(rect)}, ${JSON.stringify(whole)})`);
+          return Buffer.from(cut, 'base64');
         },
         async press(keys) {
           await session('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions: chord(keys) }] });
@@ -410,17 +444,14 @@ async function webkit({ locale }) {
         onRequest() {
           throw new Unsupported(cannot.requests);
         },
-        close: () => session('DELETE', ''),
+        async close() {
+          await session('DELETE', '').catch(() => {});
+          await driver.stop();
+        },
       };
     },
     async close() {
-      for (const driver of drivers.values()) {
-        const { child } = await driver;
-        if (child.exitCode === null) {
-          child.kill('SIGTERM');
-          await once(child, 'exit');
-        }
-      }
+      for (const driver of [...drivers]) await driver.stop();
       await screen.stop();
       rmSync(home, { recursive: true, force: true });
     },

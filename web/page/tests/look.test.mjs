@@ -30,7 +30,9 @@ function pens(counts) {
 
 // A page with a result drawn, or null after a skip where this engine cannot show the page so.
 async function calculated(t, options) {
-  if (needs(t, ...Object.keys(options))) return null;
+  // A ratio of 1 is every engine's own.
+  const asked = Object.keys(options).filter((key) => !(key === 'deviceScaleFactor' && options[key] === 1));
+  if (needs(t, ...asked)) return null;
   let opened;
   try {
     opened = await openPage(browser, server.url, options);
@@ -88,8 +90,7 @@ describe('no sideways scrolling and targets of 24 px', () => {
       const opened = await calculated(t, options);
       if (!opened) return;
       const { page, context } = opened;
-      const t = page.locator('input[name="distribution"]').nth(1);
-      await t.check(); // shows the check box too
+      await page.locator('input[name="distribution"]').nth(1).check(); // t shows the check box too
       const sizes = await page.evaluate(() => ({
         scroll: document.documentElement.scrollWidth,
         client: document.documentElement.clientWidth,
