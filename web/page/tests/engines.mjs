@@ -90,7 +90,7 @@ async function chromium({ locale, args = [] }) {
         evaluate: (expression) => page.evaluate(expression),
         element: async (expression) => (await page.evaluateHandle(expression)).asElement(),
         click: (element) => element.click(),
-        screenshot: async (element) => Buffer.from(await (element ?? page).screenshot()),
+        screenshot: async (element, options = {}) => Buffer.from(await (element ?? page).screenshot(element ? {} : options)),
         press: (keys) => page.keyboard.press(keys.join('+')),
         type: (text) => page.keyboard.type(text),
         setOffline: (offline) => context.setOffline(offline),
@@ -166,7 +166,7 @@ async function firefox({ locale }) {
         evaluate: (expression) => page.evaluate(expression),
         element: async (expression) => (await page.evaluateHandle(expression)).asElement(),
         click: (element) => element.click(),
-        screenshot: async (element) => Buffer.from(await (element ?? page).screenshot()),
+        screenshot: async (element, options = {}) => Buffer.from(await (element ?? page).screenshot(element ? {} : options)),
         async press(keys) {
           const named = keys.map((key) => (key === 'Space' ? ' ' : key));
           for (const key of named) await page.keyboard.down(key);
@@ -458,14 +458,18 @@ async function webkit({ locale }) {
   };
 }
 
-// The window is the page's viewport plus MiniBrowser's own bars; it has a smallest width.
+// The window is the page's viewport plus MiniBrowser's own bars; it has a smallest width. The
+// window manager may take a moment to apply a size, so the viewport is measured until it fits.
 async function fitWindow(session, evaluate, { width, height }) {
   let rect = await session('POST', '/window/rect', { width, height });
-  const [innerWidth, innerHeight] = await evaluate('[innerWidth, innerHeight]');
-  rect = await session('POST', '/window/rect', { width: rect.width + width - innerWidth, height: rect.height + height - innerHeight });
-  const inner = await evaluate('[innerWidth, innerHeight]');
-  if (inner[0] !== width || inner[1] !== height)
-    throw new Unsupported(`MiniBrowser's window cannot show a viewport of ${width}x${height} px (it shows ${inner[0]}x${inner[1]})`);
+  let inner = [];
+  for (let attempt = 0; attempt < 20; attempt++) {
+    inner = await evaluate('[innerWidth, innerHeight]');
+    if (inner[0] === width && inner[1] === height) return;
+    rect = await session('POST', '/window/rect', { width: rect.width + width - inner[0], height: rect.height + height - inner[1] });
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  throw new Unsupported(`MiniBrowser's window cannot show a viewport of ${width}x${height} px (it shows ${inner[0]}x${inner[1]})`);
 }
 
 export async function startEngine(name, options = {}) {

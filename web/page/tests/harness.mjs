@@ -4,6 +4,7 @@
 // engine alike; `engine.cannot` says what this engine cannot do under automation, and why.
 import { spawn } from 'node:child_process';
 import { once } from 'node:events';
+import { writeFile } from 'node:fs/promises';
 import { dirname, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
@@ -94,6 +95,12 @@ class Context {
 
   cookies() {
     return this.session.cookies();
+  }
+
+  // Chromium's DevTools protocol, for measurements only Chromium can make.
+  newCDPSession(page) {
+    if (!this.native.context.newCDPSession) throw new Unsupported(`${engineName} has no DevTools protocol`);
+    return this.native.context.newCDPSession(page.native.page);
   }
 
   close() {
@@ -343,8 +350,12 @@ class Page {
     return this.evaluate(() => location.href);
   }
 
-  screenshot() {
-    return this.session.screenshot(null);
+  // The viewport, or with fullPage the whole page where the engine can (not WebKit); written to
+  // path when one is given.
+  async screenshot({ path, fullPage = false } = {}) {
+    const png = await this.session.screenshot(null, { fullPage });
+    if (path) await writeFile(path, png);
+    return png;
   }
 
   waitForTimeout(ms) {

@@ -70,6 +70,7 @@ test('forced colours: the drawing takes the system colours and stays legible', a
     const opened = await calculated(t, { forcedColors: 'active', colorScheme: scheme });
     if (!opened) return;
     const { page, context } = opened;
+    assert.equal(await page.evaluate(() => matchMedia('(forced-colors: active)').matches), true, 'forced colours on');
     const counts = await pixels(page, '#drawing');
     const sorted = Object.entries(counts).sort((a, b) => b[1] - a[1]).map(([k]) => rgb(k));
     const background = sorted[0];
