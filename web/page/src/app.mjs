@@ -2,6 +2,7 @@
 // way back from a probability and the copy commands. Every figure, message, threshold and
 // description comes from the core; the page only shows them.
 import { loadCore } from './core.mjs';
+import { announcer } from './announce.mjs';
 import { drawPlan, fitCanvas, readPens } from './drawing.mjs';
 
 const $ = (id) => document.getElementById(id);
@@ -180,10 +181,13 @@ function watchPixelRatio() {
   );
 }
 
+const announce = announcer($('report-spoken'));
+
 function showReport(result) {
   result.report.forEach((text, i) => {
     $(`figure-${i}`).textContent = text;
   });
+  announce(result.announcement);
   lastReport = result;
 }
 
@@ -196,12 +200,14 @@ function calculate() {
     plan = result.plan;
     redraw();
     canvas.setAttribute('aria-label', result.description);
+    $('drawing-description').textContent = result.drawingDescription;
     showReport(result);
   } else if (result.status === 'message') {
     if (result.cleared) {
       plan = result.plan;
       redraw();
       canvas.setAttribute('aria-label', NO_DRAWING);
+      $('drawing-description').textContent = '';
     }
     result.shown = showError(result.message);
   } else if (result.status === 'fatal') {
