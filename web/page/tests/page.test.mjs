@@ -140,7 +140,7 @@ describe('keyboard', () => {
 });
 
 describe('messages', () => {
-  test('"Error" is a modal alert with OK focused; closing it gives the focus back and changes nothing', async () => {
+  test('"Error" is a modal dialog with OK focused; closing it gives the focus back and changes nothing', async () => {
     const { page, context } = await fresh();
     await page.fill('#threshold', '1.5');
     await page.keyboard.press('Enter');
@@ -152,7 +152,7 @@ describe('messages', () => {
       distribution: 'normal', fields: ['0', '1'], threshold: '', separator: '.', correlation: false, samples: 100,
     });
     assert.equal(empty.status, 'message');
-    const dialog = page.getByRole('alertdialog', { name: 'Error' });
+    const dialog = page.getByRole('dialog', { name: 'Error' });
     assert.equal(await dialog.count(), 1);
     assert.equal(await errorMessage(page), empty.message);
     assert.equal(await focusedId(page), 'error-ok');
