@@ -358,6 +358,15 @@ class Page {
     return png;
   }
 
+  // A viewport of another size for this page (WebKit: no narrower than MiniBrowser's window).
+  setViewportSize(viewport) {
+    return this.session.resize(viewport);
+  }
+
+  waitForEvent(event) {
+    throw new Error(`waitForEvent('${event}') has no counterpart in every engine: reloadedBy(page, action) waits for a new page`);
+  }
+
   waitForTimeout(ms) {
     return new Promise((resolve) => setTimeout(resolve, ms));
   }
@@ -459,6 +468,17 @@ class Locator {
 
   count() {
     return this.page._on(this.chain, (found) => found.length);
+  }
+
+  async waitFor({ state = 'visible', timeout = 15000 } = {}) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const [count, visible] = await this.page._on(this.chain, (found) =>
+        [found.length, found.some((e) => e.checkVisibility({ visibilityProperty: true }))]);
+      if ({ attached: count > 0, detached: count === 0, visible, hidden: !visible }[state]) return;
+      if (Date.now() > end) throw new Error(`${JSON.stringify(this.chain)} not ${state} within ${timeout} ms`);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
   }
 
   // The one element found, waited for a while as a user waits for a control to appear.
