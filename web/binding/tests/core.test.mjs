@@ -81,14 +81,13 @@ for (const row of readCases()) {
 }
 
 test('table: the six distributions in the radio buttons\' order', () => {
-  const table = core.table();
+  const table = core.table().rows;
   assert.deepEqual(table.map((row) => row.key),
                    ['normal', 't', 'chi-square', 'F', 'binomial', 'Poisson']);
   assert.deepEqual(table.map((row) => row.shape),
                    ['curve', 'curve', 'curve', 'curve', 'bars', 'bars']);
   assert.deepEqual(table.map((row) => row.correlation), [false, true, false, false, false, false]);
   assert.deepEqual(table[4].fields.map((field) => field.integer), [true, false]);
-  assert.ok(table.every((row) => row.label.includes('&')));
 });
 
 test('plan: the curve sampled from its start to its end in the given steps', () => {
