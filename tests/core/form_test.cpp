@@ -73,12 +73,12 @@ TEST(FormTest, ALiteralAmpersandIsDoubledForTheToolkit) {
 TEST(FormTest, TheKeysOfOneFormAreDistinct) {
     for (const std::vector<Named>& form : {MainFormCaptions(), FindDialogCaptions()}) {
         std::set<char> keys;
-        for (const Named& n : form)
-            if (n.caption.key)
-                EXPECT_TRUE(keys.insert(static_cast<char>(std::tolower(
-                                            static_cast<unsigned char>(core::KeyOf(n.caption)))))
-                                .second)
-                    << n.what;
+        for (const Named& n : form) {
+            if (!n.caption.key)
+                continue;
+            const auto key = static_cast<unsigned char>(core::KeyOf(n.caption));
+            EXPECT_TRUE(keys.insert(static_cast<char>(std::tolower(key))).second) << n.what;
+        }
         EXPECT_GE(keys.size(), 2u);
     }
     std::set<std::string> shortcuts;
