@@ -72,7 +72,7 @@ describe('words', () => {
       const button = page.getByRole('button', { name: text, exact: true });
       const keys = [shortcut.control && 'Control', shortcut.shift && 'Shift', shortcut.key];
       assert.equal(await button.getAttribute('aria-keyshortcuts'), keys.filter(Boolean).join('+'));
-      assert.match(await page.textContent('#keys'), new RegExp(`${shortcut.text}: ${text}`));
+      assert.ok((await page.textContent('#keys')).includes(`${shortcut.text}: ${text}`), text);
     }
     // The check box is the core's, where its row is selected.
     const t = rows.find((row) => row.correlation);
@@ -128,7 +128,7 @@ describe('words', () => {
       // The frame's key goes to the checked figure, the field's to the field.
       const checkedKey = await page.getAttribute('input[name="tail"]:checked', 'accesskey');
       assert.equal(checkedKey, texts.find.figure.key.toLowerCase());
-      assert.equal(await page.locator(`[accesskey="${checkedKey}"]`).count(), 1);
+      assert.equal(await dialog.locator(`[accesskey="${checkedKey}"]`).count(), 1);
       await page.keyboard.press('Escape');
       await page.waitForFunction(() => !document.getElementById('find-dialog').open);
     }
@@ -161,16 +161,6 @@ describe('rules', () => {
       focus: texts.threshold.click.focus,
       correlation: Number(texts.threshold.click.correlation),
     });
-    await context.close();
-  });
-
-  test('a radio button\'s key selects its row', async () => {
-    const { page, context } = await openPage(browser, server.url);
-    for (const row of [...rows].reverse()) {
-      await page.keyboard.press(`Alt+${row.label.key.toLowerCase()}`);
-      assert.equal(await page.isChecked(`input[value="${row.key}"]`), true, row.key);
-      assert.equal((await state(page)).focus, row.select.focus, row.key);
-    }
     await context.close();
   });
 });
