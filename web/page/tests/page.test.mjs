@@ -42,7 +42,7 @@ describe('names and roles', () => {
     assert.equal(await page.getByRole('textbox', { name: 'Grænseværdi', exact: true }).count(), 1);
     assert.equal(await page.getByRole('button', { name: 'OK', exact: true }).count(), 1);
     assert.equal(await page.getByRole('status').count(), 1);
-    assert.equal(await page.getByRole('img', { name: 'Tegning uden resultat' }).count(), 1);
+    assert.equal(await page.getByRole('img', { name: core.table().texts.noDrawing }).count(), 1);
     const shortcuts = {
       'Find grænseværdi…': 'Control+Shift+G',
       'Kopiér resultat': 'Control+Shift+C',
