@@ -5,11 +5,17 @@ import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
+import { contract, validate } from './schema.mjs';
+
 const folder = process.env.SANDSYNLIGHED_CORE_DIR;
 if (!folder) throw new Error('SANDSYNLIGHED_CORE_DIR: the folder of the built core.mjs');
 const { loadCore } = await import(pathToFileURL(resolve(folder, 'core.mjs')).href);
 const core = await loadCore();
 const { rows, texts } = core.table();
+
+test('the table answer fits the contract', () => {
+  assert.deepEqual(validate(contract.$defs.tableAnswer, core.table()), []);
+});
 
 // Every caption of the table with where it lives, by form.
 const mainForm = [

@@ -3,6 +3,7 @@
 // selection enables, what the threshold's label does, which figures the way back offers), every
 // figure, message and threshold comes from the core; the page only shows them.
 import { loadCore } from './core.mjs';
+import { announcer } from './announce.mjs';
 import { drawPlan, fitCanvas, readPens } from './drawing.mjs';
 
 const $ = (id) => document.getElementById(id);
@@ -117,6 +118,7 @@ function showTexts() {
   texts.notice.forEach((text, i) => {
     $(`figure-${i}`).textContent = text;
   });
+  $('report-spoken').textContent = texts.noticeAnnouncement;
   describeDrawing(null);
 
   const find = texts.find;
@@ -222,10 +224,13 @@ function watchPixelRatio() {
   );
 }
 
+const announce = announcer($('report-spoken'));
+
 function showReport(result) {
   result.report.forEach((text, i) => {
     $(`figure-${i}`).textContent = text;
   });
+  announce(result.announcement);
   lastReport = result;
 }
 

@@ -67,6 +67,7 @@ describe('words', () => {
     assert.equal(await page.getByRole('textbox', { name: texts.threshold.name, exact: true }).count(), 1);
     assert.deepEqual(await shown(page, '#ok'), expected(texts.ok));
     assert.deepEqual(await report(page), texts.notice);
+    assert.equal(await page.textContent('#report-spoken'), texts.noticeAnnouncement);
     assert.equal(await drawingName(page), texts.noDrawing);
     for (const { text, shortcut } of Object.values(texts.commands)) {
       const button = page.getByRole('button', { name: text, exact: true });
