@@ -15,7 +15,7 @@ const { loadCore } = await import(pathToFileURL(resolve(folder, 'core.mjs')).hre
 const core = await loadCore();
 
 // The number of fields of each row: a request holds exactly that many texts.
-const fieldCount = Object.fromEntries(core.table().map((row) => [row.key, row.fields.length]));
+const fieldCount = Object.fromEntries(core.table().rows.map((row) => [row.key, row.fields.length]));
 
 // The columns of a row by its command and outcome. A row that does not fit stops the tests, as it
 // stops the window's (tests/support/cases.cpp): none runs over a table that lost cases.
