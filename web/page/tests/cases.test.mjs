@@ -5,8 +5,10 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 import {
-  closeError, drawingName, errorMessage, fieldCount, fill, launch, openPage, reloadedBy, report, repo, startServer,
+  closeError, drawingName, errorMessage, fieldCount, fill, launch, openPage, reloadedBy, report, repo, site,
+  startServer,
 } from './harness.mjs';
 
 const lines = readFileSync(join(repo, 'tests', 'reference', 'cases.tsv'), 'utf8').split('\n');
@@ -33,7 +35,9 @@ after(async () => {
   await server?.stop();
 });
 
-const NOTICE = ['MIT-licens', '2026', 'Kontakt: README'];
+// What the page shows before a report, as the core says.
+const { texts } = (await (await import(pathToFileURL(join(site, 'core.mjs')).href)).loadCore()).table();
+const NOTICE = texts.notice;
 
 async function open(c) {
   const opened = await openPage(browser, server.url, { danish: c.separator === ',' });
@@ -65,14 +69,14 @@ describe('calculate', () => {
       await page.keyboard.press('Enter');
       if (c.outcome === 'ok') {
         assert.deepEqual(await report(page), c.expected);
-        assert.notEqual(await drawingName(page), 'Tegning uden resultat');
+        assert.notEqual(await drawingName(page), texts.noDrawing);
         assert.ok((await inked(page)) > 0, 'something is drawn');
       } else if (c.outcome === 'message') {
         const [message, cleared] = c.expected;
         assert.equal(await errorMessage(page), message);
         await closeError(page);
         assert.deepEqual(await report(page), NOTICE, 'the report stays');
-        assert.equal(await drawingName(page), 'Tegning uden resultat');
+        assert.equal(await drawingName(page), texts.noDrawing);
         if (cleared === '0') assert.equal(await inked(page), 0, 'nothing drawn before the fault');
       } else if (c.outcome === 'fatal') {
         assert.equal(await errorMessage(page), c.expected[0]);
