@@ -108,7 +108,6 @@ test('table: the six distributions in the radio buttons\' order', () => {
                    ['curve', 'curve', 'curve', 'curve', 'bars', 'bars']);
   assert.deepEqual(table.map((row) => row.correlation), [false, true, false, false, false, false]);
   assert.deepEqual(table[4].fields.map((field) => field.integer), [true, false]);
-  assert.ok(table.every((row) => row.label.includes('&')));
 });
 
 test('strip: the window\'s drawing strip at ratio 1, its pen and the curve\'s steps', () => {

@@ -7,13 +7,13 @@ import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
-import { closeError, fill, launch, repo, ready, site, startServer } from './harness.mjs';
+import { closeError, fieldCount, fill, launch, openPage, repo, site, startServer } from './harness.mjs';
 
 const { loadCore } = await import(pathToFileURL(resolve(site, 'core.mjs')).href);
 const core = await loadCore();
 const { strip, rows } = core.table();
 // The number of fields of each row: a request holds exactly that many texts.
-const fieldCount = Object.fromEntries(rows.map((row) => [row.key, row.fields.length]));
+const fieldsOfRow = Object.fromEntries(rows.map((row) => [row.key, row.fields.length]));
 
 // The rows written with a full stop (a comma's rows draw the same pictures) whose command gets as
 // far as clearing the strip.
@@ -40,11 +40,13 @@ after(async () => {
 });
 
 // A page at ratio 1 and a desktop's width whose canvas records what it is asked to stroke: each
-// stroke's colour and the points handed to moveTo and lineTo, from the last clearing on.
+// stroke's colour and the points handed to moveTo and lineTo, from the last clearing on. The
+// page draws through the 2D context's prototype at each call, so wrapping it once the page has
+// loaded records every later drawing.
 async function recordingPage(options = {}) {
-  const context = await browser.newContext({ viewport: { width: 800, height: 760 },
-                                             deviceScaleFactor: 1, ...options });
-  await context.addInitScript(() => {
+  const { context, page } = await openPage(browser, server.url, {
+    viewport: { width: 800, height: 760 }, deviceScaleFactor: 1, ...options });
+  await page.evaluate(() => {
     const proto = CanvasRenderingContext2D.prototype;
     const original = { fillRect: proto.fillRect, beginPath: proto.beginPath, moveTo: proto.moveTo,
                        lineTo: proto.lineTo, stroke: proto.stroke };
@@ -71,9 +73,6 @@ async function recordingPage(options = {}) {
       return original.stroke.apply(this, args);
     };
   });
-  const page = await context.newPage();
-  await page.goto(server.url);
-  await ready(page);
   // The pens' colours as a 2D context writes them back.
   const styles = await page.evaluate(() => {
     const probe = document.createElement('canvas').getContext('2d');
@@ -88,10 +87,7 @@ async function recordingPage(options = {}) {
 
 async function run(page, c) {
   await fill(page, { distribution: 't', correlation: c.correlation });
-  const count = await page
-    .locator(`input[name="distribution"][value="${c.distribution}"]`)
-    .locator('xpath=ancestor::div[contains(@class,"distribution")]//input[@type="text"]')
-    .count();
+  const count = await fieldCount(page, c.distribution);
   await fill(page, { distribution: c.distribution, fields: c.fields.slice(0, count),
                      threshold: c.threshold });
   await page.keyboard.press('Enter');
@@ -117,7 +113,7 @@ describe('the canvas strokes the module\'s picture', () => {
     const { context, page, styles } = await recordingPage();
     for (const c of cases) {
       const answer = core.calculate({ distribution: c.distribution,
-                                      fields: c.fields.slice(0, fieldCount[c.distribution]),
+                                      fields: c.fields.slice(0, fieldsOfRow[c.distribution]),
                                       threshold: c.threshold, separator: c.separator,
                                       correlation: c.correlation, samples: strip.steps });
       assert.ok(answer.picture, `${c.name}: a picture`);
