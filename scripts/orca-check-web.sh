@@ -120,18 +120,11 @@ else
 fi
 sleep 2
 
-# "Find grænseværdi…" from the keyboard.
+# "Find grænseværdi…" from the keyboard: its title, its field and the field's description.
 begin
 xdotool key ctrl+shift+g
-if [ "$engine" = firefox ]; then
-    # Allowance: Firefox takes the page under a modal dialog out of the accessibility tree; Orca
-    # 43, told that the ancestor of its focus went, moves its focus to the dialog's field
-    # silently and then takes the field's focus event for one it has presented.
-    sleep 3
-    expect_none "the find dialog opened (allowance: Firefox with Orca 43 says nothing)" "Sandsynlighed entry"
-else
-    expect "the find dialog was spoken with its field" "Sandsynlighed entry" "Et tal mellem 0 og 1"
-fi
+expect "the find dialog was spoken with its title and field" \
+    "Find grænseværdi" "Sandsynlighed entry" "Et tal mellem 0 og 1"
 sleep 1
 begin
 xdotool key Tab
@@ -152,30 +145,17 @@ expect_count "the report after the find dialog was spoken once" 1 "0[.,]97500"
 # An empty threshold: the message box, its title and text, spoken once.
 begin
 xdotool key ctrl+a BackSpace Return
-if [ "$engine" = firefox ]; then
-    # Allowance: as with the find dialog; Orca speaks the focused OK button alone.
-    expect "the message box opened (allowance: Firefox with Orca 43 speaks OK alone)" "OK push button"
-else
-    expect "the message box was spoken, title and message" "Error" "Indtast grænseværdi" "OK push button"
-    sleep 2
-    expect_count "the message was spoken once" 1 "Indtast grænseværdi"
-fi
+expect "the message box was spoken, title and message" "Error" "Indtast grænseværdi" "OK push button"
 sleep 2
-# Closed with Return, the focus is back in the field, in focus mode: the keys type.
+expect_count "the message was spoken once" 1 "Indtast grænseværdi"
+# Closed with Return, the focus is back in the field, and Orca in focus mode there (it says
+# "Focus mode" only where the box's button had taken it to browse mode): the keys type, as
+# the next step shows.
 begin
 xdotool key Return
-if [ "$engine" = firefox ]; then
-    # Allowance: the same Orca 43 defect the other way: Firefox gives the page back to the tree
-    # as it takes the box out, Orca moves its focus to the field silently and stays in browse
-    # mode. The focus is in the field: Orca+A (focus mode) and the keys type there.
-    sleep 2
-    expect_none "the box closed (allowance: Firefox with Orca 43 stays in browse mode)" "Focus mode"
-    begin
-    xdotool keydown Insert key a keyup Insert
-    expect "Orca+A: focus mode, in the field" "Focus mode"
-else
-    expect "after the box: the field, in focus mode" "Grænseværdi entry" "Focus mode"
-fi
+expect "after the box: the field" "Grænseværdi entry"
+sleep 1
+expect_none "after the box: not in browse mode, and the report not spoken again" "Browse mode" "0[.,]97500"
 sleep 1
 begin
 xdotool type --delay 60 "$threshold"

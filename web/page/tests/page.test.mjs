@@ -152,14 +152,15 @@ describe('messages', () => {
       distribution: 'normal', fields: ['0', '1'], threshold: '', separator: '.', correlation: false, samples: 100,
     });
     assert.equal(empty.status, 'message');
-    const dialog = page.getByRole('alertdialog', { name: 'Error' });
+    const dialog = page.getByRole('dialog', { name: 'Error' });
     assert.equal(await dialog.count(), 1);
+    assert.equal(await dialog.getAttribute('aria-describedby'), 'error-message');
     assert.equal(await errorMessage(page), empty.message);
     assert.equal(await focusedId(page), 'error-ok');
-    // Modal: the form underneath cannot be reached.
+    // Modal: the page underneath goes inert, a moment after the focus moved, and cannot be reached.
+    await page.waitForFunction(() => document.getElementById('form').inert);
     await page.keyboard.press('Tab');
     assert.notEqual(await focusedId(page), 'threshold');
-    assert.equal(await page.evaluate(() => document.getElementById('error').matches(':modal')), true);
     await page.focus('#error-ok');
     await closeError(page);
     assert.equal(await focusedId(page), 'threshold');
