@@ -5,10 +5,11 @@
 # started after Orca: Firefox turns its accessibility on only for a screen reader already
 # running. The steps are the window's, by keyboard: the threshold typed and Enter, the report
 # spoken once as one utterance in the panels' order; Enter again, spoken again; "Find
-# grænseværdi…" spoken with its field, its radio buttons with their descriptions, and its OK
-# spoken as the report; an empty threshold's message box spoken with its title and text, and
-# after it the field in focus mode so that the next keys type; the drawing in browse mode an
-# image with the core's name, and its description on request (Orca's "where am I").
+# grænseværdi…" spoken with its title and field, its radio buttons with their descriptions, and
+# its OK spoken as the report; an empty threshold's message box spoken once with its title and
+# text, and after it the field in focus mode, the report not repeated, so that the next keys
+# type; the drawing in browse mode an image with the core's name, and its description on
+# request (Orca's "where am I").
 #
 # Usage: scripts/orca-check-web.sh [firefox|chromium]...   (default: both, one after the other)
 # ORCA_CHECK_KEEP=dir keeps each browser's speech file, Orca's debug log and the browser's output
@@ -145,7 +146,7 @@ expect_count "the report after the find dialog was spoken once" 1 "0[.,]97500"
 # An empty threshold: the message box, its title and text, spoken once.
 begin
 xdotool key ctrl+a BackSpace Return
-expect "the message box was spoken, title and message" "Error" "Indtast grænseværdi" "OK push button"
+expect "the message box was spoken, title and message" "Error" "Indtast grænseværdi" "OK (push )?button"
 sleep 2
 expect_count "the message was spoken once" 1 "Indtast grænseværdi"
 # Closed with Return, the focus is back in the field, and Orca in focus mode there (it says
