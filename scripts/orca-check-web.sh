@@ -109,9 +109,9 @@ expect_count "the repeated report was spoken once" 1 "0[.,]97500"
 
 # Orca's "speak the status bar": the report's region, its one text.
 begin
-xdotool keydown Insert key KP_Enter keyup Insert
-sleep 0.3
-xdotool keydown Insert key KP_Enter keyup Insert
+# Both presses from one command: Orca takes them for one double press only within half a
+# second, which two commands on a loaded machine may miss.
+xdotool keydown Insert key --delay 80 KP_Enter KP_Enter keyup Insert
 if [ "$engine" = chromium ]; then
     # Allowance: Orca 43 looks for the status bar in Chromium's window, not in the page, and
     # says "Status bar not found" for any page's role="status".
