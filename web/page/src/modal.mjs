@@ -63,7 +63,11 @@ export function closeDialog(dialog) {
   }
   if (opener && opener.isConnected && typeof opener.focus === 'function') opener.focus();
   afterUpdate(() => {
+    // WebKit gives the focus back to where it was before the dialog was shown, also when it has
+    // moved on since (into the next box): it stays where it is.
+    const focused = document.activeElement;
     dialog.close();
+    if (focused && focused !== document.activeElement && focused.isConnected) focused.focus();
     settle();
   });
 }
