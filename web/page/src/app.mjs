@@ -5,12 +5,11 @@
 import { loadCore } from './core.mjs';
 import { announcer } from './announce.mjs';
 import { closeDialog, openDialog } from './modal.mjs';
-import { drawPlan, fitCanvas, readPens } from './drawing.mjs';
+import { drawPicture, fitCanvas, readPens, sizeCanvas } from './drawing.mjs';
 
 const $ = (id) => document.getElementById(id);
 
 const LAST_QUESTION = 'sandsynlighed.findQuestion';
-const SAMPLES = 100; // the window's PlotFunction steps
 
 // The browser's language decides the decimal separator of input and report, as the regional
 // settings do for the window.
@@ -32,7 +31,8 @@ let core = null;
 let texts = null; // the form's words and the rules that belong to no row
 let rows = [];
 let lastReport = null; // what the copy command copies: the report shown
-let plan = null; // what the canvas shows
+let picture = null; // what the canvas shows
+let strip = null; // the core's drawing strip: size, pen, the curve's steps
 
 function element(tag, attributes = {}, ...children) {
   const node = document.createElement(tag);
@@ -204,7 +204,7 @@ async function fatal(message) {
 let pens = null;
 function redraw() {
   pens ??= readPens(pensRoot);
-  drawPlan(canvas, plan, pens);
+  drawPicture(canvas, picture, strip, pens);
 }
 function refit() {
   if (fitCanvas(canvas)) redraw();
@@ -240,15 +240,15 @@ function showReport(result) {
 function calculate() {
   const row = selectedRow();
   if (!row) return null;
-  const result = core.calculate({ ...request(row), threshold: threshold.value, samples: SAMPLES });
+  const result = core.calculate({ ...request(row), threshold: threshold.value, samples: strip.steps });
   if (result.status === 'ok') {
-    plan = result.plan;
+    picture = result.picture;
     redraw();
     describeDrawing(result);
     showReport(result);
   } else if (result.status === 'message') {
     if (result.cleared) {
-      plan = result.plan;
+      picture = result.picture;
       redraw();
       describeDrawing(null);
     }
@@ -426,6 +426,9 @@ async function start() {
     throw error;
   }
   const table = core.table();
+  strip = table.strip;
+  sizeCanvas(canvas, strip);
+  refit();
   texts = table.texts;
   showTexts();
   for (const id of ['threshold', 'ok', 'find', 'copy-report', 'copy-picture']) {
