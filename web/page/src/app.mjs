@@ -4,6 +4,7 @@
 // figure, message and threshold comes from the core; the page only shows them.
 import { loadCore } from './core.mjs';
 import { announcer } from './announce.mjs';
+import { closeDialog, openDialog } from './modal.mjs';
 import { drawPicture, fitCanvas, readPens, sizeCanvas } from './drawing.mjs';
 
 const $ = (id) => document.getElementById(id);
@@ -174,18 +175,19 @@ let errorClosed = null;
 
 // The window's message box: modal, titled "Error", OK focused; the focus goes back where it was.
 function showError(message) {
-  const before = document.activeElement;
   $('error-message').textContent = message;
-  errorDialog.showModal();
-  $('error-ok').focus();
+  openDialog(errorDialog, $('error-ok'));
   return new Promise((resolve) => {
     errorClosed = () => {
       errorClosed = null;
-      if (before && before.isConnected && typeof before.focus === 'function') before.focus();
       resolve();
     };
   });
 }
+errorDialog.querySelector('form').addEventListener('submit', (event) => {
+  event.preventDefault();
+  closeDialog(errorDialog);
+});
 errorDialog.addEventListener('close', () => errorClosed?.());
 
 // The numeric unit's fatal exit ends the program after its box; the page starts afresh instead.
@@ -300,8 +302,6 @@ function saveLastQuestion(question) {
   }
 }
 
-let findOpener = null;
-
 function openFind() {
   const row = selectedRow();
   if (!core || !row || findDialog.open || errorDialog.open) return;
@@ -321,9 +321,7 @@ function openFind() {
   keyToCheckedFigure();
   $('two-sided-note').hidden = !offered.some((t) => t.tail === '2*');
   probability.value = last.probability;
-  findOpener = document.activeElement;
-  findDialog.showModal();
-  probability.focus();
+  openDialog(findDialog, probability);
   probability.select();
 }
 
@@ -334,14 +332,8 @@ function keyToCheckedFigure() {
 }
 
 function closeFind() {
-  findDialog.close();
+  closeDialog(findDialog);
 }
-
-findDialog.addEventListener('close', () => {
-  const opener = findOpener;
-  findOpener = null;
-  if (opener && opener.isConnected && typeof opener.focus === 'function') opener.focus();
-});
 
 $('find').addEventListener('click', openFind);
 $('find-cancel').addEventListener('click', closeFind);

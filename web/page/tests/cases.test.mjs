@@ -142,7 +142,8 @@ describe('find', () => {
         assert.equal(await page.evaluate(() => document.activeElement.id), 'probability');
       } else if (c.outcome === 'message') {
         assert.equal(await errorMessage(page), c.expected[0]);
-        assert.equal(await page.evaluate(() => document.getElementById('find-dialog').open), false);
+        // The find dialog goes once the focus has left it for the box.
+        await page.waitForFunction(() => !document.getElementById('find-dialog').open);
         await closeError(page);
         assert.equal(await page.inputValue('#threshold'), '7');
         assert.deepEqual(await report(page), NOTICE);
