@@ -3,6 +3,7 @@
 // description comes from the core; the page only shows them.
 import { loadCore } from './core.mjs';
 import { drawPlan, fitCanvas, readPens } from './drawing.mjs';
+import { dropLink, linkFor, readLink, showLink } from './link.mjs';
 
 const $ = (id) => document.getElementById(id);
 
@@ -13,12 +14,19 @@ const LAST_QUESTION = 'sandsynlighed.findQuestion';
 const SAMPLES = 100; // the window's PlotFunction steps
 
 // The browser's language decides the decimal separator of input and report, as the regional
-// settings do for the window.
-const separator =
-  new Intl.NumberFormat(navigator.language).formatToParts(1.5).find((p) => p.type === 'decimal')
-    ?.value === ','
-    ? ','
-    : '.';
+// settings do for the window. A language Intl refuses (WebKit under the C locale says "C") reads
+// and writes the point.
+function decimalSeparator(language) {
+  try {
+    return new Intl.NumberFormat(language).formatToParts(1.5).find((p) => p.type === 'decimal')
+      ?.value === ','
+      ? ','
+      : '.';
+  } catch {
+    return '.';
+  }
+}
+const separator = decimalSeparator(navigator.language);
 
 const form = $('form');
 const threshold = $('threshold');
@@ -147,6 +155,7 @@ errorDialog.addEventListener('close', () => errorClosed?.());
 // The numeric unit's fatal exit ends the program after its box; the page starts afresh instead.
 async function fatal(message) {
   document.documentElement.dataset.fatal = 'true';
+  dropLink();
   await showError(message);
   window.location.reload();
 }
@@ -197,6 +206,7 @@ function calculate() {
     redraw();
     canvas.setAttribute('aria-label', result.description);
     showReport(result);
+    showLink(linkFor({ ...request(row), threshold: threshold.value }, separator));
   } else if (result.status === 'message') {
     if (result.cleared) {
       plan = result.plan;
@@ -367,17 +377,38 @@ async function start() {
   redraw();
   new ResizeObserver(refit).observe(canvas);
   watchPixelRatio();
-  try {
-    core = await loadCore();
-  } catch (error) {
-    $('loading')?.replaceChildren('Regnekernen kunne ikke indlæses.');
-    throw error;
-  }
+  // boot.js tells a failure before the form takes input; it found the browser unfit already.
+  const root = document.documentElement;
+  if (root.dataset.failed) return;
+  root.dataset.core = 'loading';
+  core = await loadCore();
+  root.dataset.core = 'loaded';
   buildRows(core.table());
   for (const id of ['threshold', 'ok', 'find', 'copy-report', 'copy-picture']) $(id).disabled = false;
   threshold.focus();
-  document.documentElement.dataset.ready = 'true';
+  if (root.dataset.failed) return;
+  root.dataset.ready = 'true';
   performance.mark('form-ready');
+  openLink();
+  window.addEventListener('hashchange', openLink);
+}
+
+// An address with a calculation: its texts typed into the form and OK, as a user would.
+function openLink() {
+  const asked = readLink(window.location.hash, rows.map((row) => row.entry.key), separator);
+  if (!asked || errorDialog.open || findDialog.open) return;
+  const row = rows.find((r) => r.entry.key === asked.distribution);
+  row.radio.checked = true;
+  disableInputs();
+  if (row.checkboxLabel) row.checkboxLabel.hidden = false;
+  row.fields.forEach((field, i) => {
+    field.disabled = false;
+    field.value = asked.fields[i] ?? '';
+  });
+  if (row.checkbox) row.checkbox.checked = asked.correlation;
+  threshold.value = asked.threshold;
+  threshold.focus();
+  calculate();
 }
 
 start();
