@@ -3,7 +3,8 @@
 // this worker lies in a folder named for its contents, so one address always means one content.
 //
 // A new version's worker fills a cache of its own and takes over as soon as it has it: the next
-// load of the page is wholly new. A page already open, or still starting, asks only for its own
+// load of the page is wholly new, and no page can be handed another version's file, whose
+// address differs. A page already open, or still starting, asks only for its own
 // version's addresses, which the previous cache still answers; older caches go. The caches carry
 // the site's path, so two copies of the site under different paths never touch each other's.
 const VERSION = '@VERSION@';
@@ -35,6 +36,8 @@ self.addEventListener('activate', (event) => {
       // The previous version stays for the pages that run it; any older one goes.
       const older = (await ours()).filter((name) => name !== CACHE);
       for (const name of older.slice(0, -1)) await caches.delete(name);
+      // A first visit works offline from here on, without a reload.
+      await self.clients.claim();
     })(),
   );
 });
@@ -44,11 +47,15 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET') return;
   const url = new URL(request.url);
   if (url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
+  // Other addresses under the scope may be other sites (another copy in a folder below): their
+  // pages are theirs.
+  const navigate = request.mode === 'navigate';
+  const page = new URL('index.html', scope).pathname;
+  if (navigate && url.pathname !== scope.pathname && url.pathname !== page) return;
   event.respondWith(
     (async () => {
-      // The page itself under any address inside the scope, with or without index.html, and
-      // always this version's. A file of the folder from this version or the previous one.
-      const navigate = request.mode === 'navigate';
+      // The page itself, with or without index.html, and always this version's. A file of the
+      // folder from this version or the previous one.
       const key = navigate ? new URL('index.html', scope).href : url.href;
       const names = navigate ? [CACHE] : [CACHE, ...(await ours()).filter((n) => n !== CACHE).reverse()];
       for (const name of names) {
