@@ -10,7 +10,7 @@ bash scripts/setup.sh fuzz
 
 seconds="${FUZZ_SECONDS:-25}"
 dir=build-fuzz
-targets=(fuzz_conversions fuzz_command)
+targets=(fuzz_conversions fuzz_command fuzz_binding)
 
 if [ ! -f "$dir/CMakeCache.txt" ]; then
     CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -24,7 +24,9 @@ declare -A purpose=(
     [test]="@run libgtest-dev libgmock-dev libboost-dev locales
             desktop-file-utils appstream libxml2-utils librsvg2-bin imagemagick"
     [bench]="@run libbenchmark-dev libboost-dev r-mathlib"
-    [fuzz]="@run clang clang-runtime"
+    # nlohmann-json3-dev: the JSON reader the binding's fuzz target holds the answers and the
+    # binding's own reader to.
+    [fuzz]="@run clang clang-runtime nlohmann-json3-dev"
     [package]="@build dpkg-dev file"
     # Installing the package and seeing its window: lintian, a virtual display and xdotool.
     [package-check]="@package lintian xvfb xdotool"
@@ -36,8 +38,9 @@ declare -A purpose=(
     [arm64]="@build g++-aarch64-linux-gnu qemu-user qt6-base-dev-tools libboost-dev
              qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libgmock-dev:arm64"
     # The calculation core in WebAssembly, its tests under node: Debian's emscripten (its
-    # optimizer needs Debian's acorn), GoogleTest's sources to build with em++, Boost's headers.
-    [wasm]="cmake make emscripten nodejs node-acorn googletest libboost-dev gzip"
+    # optimizer needs Debian's acorn), GoogleTest's sources to build with em++, Boost's headers;
+    # g++ for the native binding whose answers the module's must equal.
+    [wasm]="cmake make g++ emscripten nodejs node-acorn googletest libboost-dev gzip"
     # Listening to the window through Orca: the screen reader, a speech server, the AT-SPI bus
     # and a window manager in a virtual display.
     # The page: the WebAssembly core's build, npm for the browser tests' driver, Debian's chromium

@@ -17,7 +17,9 @@ const requests = readFileSync(requestsFile, 'utf8')
   .filter((line) => line !== '' && !line.startsWith('#'))
   .map((line) => {
     const [name, call, distribution, first, second, value, tail, correlation] = line.split('\t');
-    return { name, call, distribution, fields: [first, second], value, tail,
+    // requests.tsv leaves the second field empty where the distribution has one field.
+    const fields = second === '' ? [first] : [first, second];
+    return { name, call, distribution, fields, value, tail,
              correlation: correlation === '1' };
   });
 if (requests.length === 0) throw new Error(`no requests in ${requestsFile}`);

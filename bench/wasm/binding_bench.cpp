@@ -4,6 +4,7 @@
 //
 //   bench_binding requests.tsv
 #include "binding.h"
+#include "core/calculation.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +19,7 @@ namespace {
 struct Request {
     std::string name, call, key, first, second, value, tail;
     int correlation = 0;
+    std::string json; // the request sent
 };
 
 std::vector<Request> Read(const char* path) {
@@ -31,21 +33,27 @@ std::vector<Request> Read(const char* path) {
         for (std::string field; std::getline(fields, field, '\t');)
             f.push_back(field);
         f.resize(8);
-        requests.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7] == "1"});
+        requests.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7] == "1", ""});
     }
     return requests;
 }
 
-int TailIndex(const std::string& tail) {
-    return tail == "<" ? 0 : tail == "2*" ? 1 : 2;
+// The request as core.mjs sends it. The texts of requests.tsv hold no quote, backslash or control
+// character, so they are written between quotes as they are.
+std::string Json(const Request& r) {
+    const auto quoted = [](const std::string& text) { return '"' + text + '"'; };
+    const bool two = core::FindDistribution(r.key.c_str())->parameterCount == 2;
+    std::string json = "{\"distribution\":" + quoted(r.key) + ",\"fields\":[" + quoted(r.first) +
+                       (two ? "," + quoted(r.second) : "") + "],\"separator\":\".\"," +
+                       "\"correlation\":" + (r.correlation ? "true" : "false");
+    if (r.call == "find")
+        return json + ",\"tail\":" + quoted(r.tail) + ",\"probability\":" + quoted(r.value) + "}";
+    return json + ",\"threshold\":" + quoted(r.value) + ",\"samples\":100}";
 }
 
 const char* Run(const Request& r) {
-    if (r.call == "find")
-        return sandsynlighed_find(r.key.c_str(), r.first.c_str(), r.second.c_str(), ".",
-                                  r.correlation, TailIndex(r.tail), r.value.c_str());
-    return sandsynlighed_calculate(r.key.c_str(), r.first.c_str(), r.second.c_str(),
-                                   r.value.c_str(), ".", r.correlation, 100);
+    return r.call == "find" ? sandsynlighed_find(r.json.c_str())
+                            : sandsynlighed_calculate(r.json.c_str());
 }
 
 double Seconds(const Request& r, int calls) {
@@ -62,12 +70,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_binding requests.tsv\n");
         return 2;
     }
-    const std::vector<Request> requests = Read(argv[1]);
+    std::vector<Request> requests = Read(argv[1]);
     if (requests.empty()) {
         std::fprintf(stderr, "bench_binding: no requests in %s\n", argv[1]);
         return 1;
     }
-    for (const Request& r : requests) {
+    for (Request& r : requests) {
+        if (core::FindDistribution(r.key.c_str()) == nullptr) {
+            std::fprintf(stderr, "bench_binding: %s: unknown distribution\n", r.name.c_str());
+            return 1;
+        }
+        r.json = Json(r);
         if (std::string(Run(r)).find("\"status\":\"ok\"") == std::string::npos) {
             std::fprintf(stderr, "bench_binding: %s does not succeed: %s\n", r.name.c_str(),
                          Run(r));

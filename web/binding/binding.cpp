@@ -1,8 +1,9 @@
-// The calculation core as the web page calls it: three C functions that take the fields' texts
-// and give back JSON, read by web/src/core.mjs. Every figure, text and message comes from the
+// The calculation core as the web page calls it: C functions that take a request in JSON and
+// give back JSON, read by web/binding/core.mjs. Every figure, text and message comes from the
 // core as the window gets it; this file only runs the command in the window's order and writes
-// down what came out.
+// down what came out. The requests are read by request.cpp.
 #include "binding.h"
+#include "request.h"
 
 #include "core/calculation.h"
 #include "core/command.h"
@@ -15,7 +16,9 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -171,15 +174,6 @@ const char* Keep(std::string text) {
     return kept.c_str();
 }
 
-core::CommandTexts Texts(const char* first, const char* second, const char* threshold,
-                         int correlation) {
-    core::CommandTexts texts;
-    texts.threshold = threshold;
-    texts.parameters = {first, second};
-    texts.correlation = correlation != 0;
-    return texts;
-}
-
 struct ReporterInstalled {
     ReporterInstalled() { SetFatalErrorReporter(ReportFatal); }
 };
@@ -199,6 +193,8 @@ std::string Calculate(const core::Distribution& distribution, const core::Comman
         result = core::Begin(distribution, reading.input);
     } catch (const FatalExit& exit) {
         return Fatal(exit);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         return Message(core::WithFullStop(e.what()).c_str(), false, nullptr, nullptr);
     }
@@ -225,6 +221,8 @@ std::string Calculate(const core::Distribution& distribution, const core::Comman
         plan.finished = true;
     } catch (const FatalExit& exit) {
         return Fatal(exit);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         return Message(core::WithFullStop(e.what()).c_str(), true, &plan, &result);
     }
@@ -244,7 +242,7 @@ std::string Calculate(const core::Distribution& distribution, const core::Comman
 }
 
 std::string Find(const core::Distribution& distribution, const core::CommandTexts& texts,
-                 const std::string& separator, core::Tail tail, const char* probability) {
+                 const std::string& separator, core::Tail tail, const std::string& probability) {
     // The dialog's own reading first: a refusal keeps it open.
     const core::ProbabilityReading reading = core::ReadProbability(probability, separator);
     if (reading.message != nullptr) {
@@ -262,17 +260,48 @@ std::string Find(const core::Distribution& distribution, const core::CommandText
         return json.Text();
     } catch (const FatalExit& exit) {
         return Fatal(exit);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         return PlainMessage(core::WithFullStop(e.what()));
     }
 }
 
-const char* UnknownDistribution(const char* key) {
+// The answer when not even an error can be written; it lives as long as the module.
+constexpr char OutOfMemory[] = "{\"status\":\"error\",\"message\":\"out of memory\"}";
+
+std::string Error(const std::string& message) {
     Json json;
-    json.Raw("{\"status\":\"error\",\"message\":")
-        .String(std::string("unknown distribution ") + key);
-    json.Raw("}");
-    return Keep(json.Text());
+    json.Raw("{\"status\":\"error\",\"message\":").String(message).Raw("}");
+    return json.Text();
+}
+
+// The C boundary, called in a handler: the exception being handled becomes an error answer, so
+// nothing unwinds into the caller, which may be JavaScript.
+const char* Failure() noexcept {
+    try {
+        try {
+            throw;
+        } catch (const binding::BadRequest& bad) {
+            return Keep(Error(bad.Message()));
+        } catch (const std::bad_alloc&) {
+            return OutOfMemory;
+        } catch (const std::exception& e) {
+            return Keep(Error(std::string("unexpected exception: ") + e.what()));
+        } catch (...) {
+            return Keep(Error("unexpected exception"));
+        }
+    } catch (...) {
+        // Writing the error needed memory too.
+        return OutOfMemory;
+    }
+}
+
+// A request from C, where a null pointer is no text at all.
+std::string_view Text(const char* request) {
+    if (request == nullptr)
+        throw binding::BadRequest("no request: a null pointer");
+    return request;
 }
 
 } // namespace
@@ -286,7 +315,7 @@ const double* sandsynlighed_numbers() {
 }
 
 // [{key, label, fields: [{name, integer}], shape, correlation}] in the radio buttons' order.
-const char* sandsynlighed_table() {
+const char* sandsynlighed_table() try {
     Json json;
     json.Raw("[");
     bool first = true;
@@ -303,33 +332,29 @@ const char* sandsynlighed_table() {
     }
     json.Raw("]");
     return Keep(json.Text());
+} catch (...) {
+    return Failure();
 }
 
-// OK: the texts of the fields as typed (UTF-8), the decimal separator, Corr.C., and the number
-// of steps the curve is sampled in.
-const char* sandsynlighed_calculate(const char* key, const char* first, const char* second,
-                                    const char* threshold, const char* separator, int correlation,
-                                    int samples) {
+// OK: {"distribution", "fields", "threshold", "separator", "correlation", "samples"}.
+const char* sandsynlighed_calculate(const char* request) try {
     EnsureReporter();
     g_numbers.clear();
-    const core::Distribution* distribution = core::FindDistribution(key);
-    if (distribution == nullptr)
-        return UnknownDistribution(key);
-    return Keep(
-        Calculate(*distribution, Texts(first, second, threshold, correlation), separator, samples));
+    const binding::CalculateRequest r = binding::ReadCalculateRequest(Text(request));
+    return Keep(Calculate(*r.distribution, r.texts, r.separator, r.samples));
+} catch (...) {
+    return Failure();
 }
 
-// Find grænseværdi…: tail 0 for " <:", 1 for " 2*:", 2 for " >:".
-const char* sandsynlighed_find(const char* key, const char* first, const char* second,
-                               const char* separator, int correlation, int tail,
-                               const char* probability) {
+// Find grænseværdi…: {"distribution", "fields", "correlation", "separator", "tail",
+// "probability"}.
+const char* sandsynlighed_find(const char* request) try {
     EnsureReporter();
-    const core::Distribution* distribution = core::FindDistribution(key);
-    if (distribution == nullptr)
-        return UnknownDistribution(key);
-    const core::Tail tails[] = {core::Tail::Lower, core::Tail::TwoSided, core::Tail::Upper};
-    return Keep(Find(*distribution, Texts(first, second, "", correlation), separator,
-                     tails[tail < 0 || tail > 2 ? 0 : tail], probability));
+    g_numbers.clear();
+    const binding::FindRequest r = binding::ReadFindRequest(Text(request));
+    return Keep(Find(*r.distribution, r.texts, r.separator, r.tail, r.probability));
+} catch (...) {
+    return Failure();
 }
 
 } // extern "C"

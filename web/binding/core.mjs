@@ -1,12 +1,14 @@
 // The calculation core for the web page and for node: the WebAssembly module built from stats/,
 // core/ and web/binding/, which lies beside this file. Every figure, text and message comes from
-// the module; this file only hands it the fields' texts and reads its JSON answer.
+// the module; this file only hands it each request as JSON text and reads its JSON answer.
 //
 //   import { loadCore } from './core.mjs';
 //   const core = await loadCore();
 //   core.table(); core.calculate({...}); core.find({...});
 //
-// The contract of the three calls is in docs/ARCHITECTURE.md.
+// The requests and answers are written down once, as a JSON schema: contract.schema.json beside
+// this file in the sources (web/binding/). The module reads a request strictly and answers
+// {status: "error", message} for one it cannot read; nothing here completes or corrects a request.
 import createSandsynlighedCore from './sandsynlighed-core.mjs';
 
 const moduleUrl = new URL('./sandsynlighed-core.wasm', import.meta.url);
@@ -25,29 +27,37 @@ async function moduleBytes() {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-const tails = { '<': 0, '2*': 1, '>': 2 };
+// The answer when the module has no memory left for the request itself, as the module gives it
+// when it has none left for its answer.
+const outOfMemory = new TextEncoder().encode('{"status":"error","message":"out of memory"}');
+
+// Calls the exported C function `name` of `wasm` with a request (a string, sent as UTF-8, or bytes
+// sent as they are) as a C string, and returns the bytes of its answer. A NUL byte ends the request
+// for the module, as for any C caller.
+export function answerBytes(wasm, name, request) {
+  const bytes = typeof request === 'string' ? new TextEncoder().encode(request) : request;
+  const pointer = wasm._malloc(bytes.length + 1);
+  if (pointer === 0) return outOfMemory.slice();
+  try {
+    wasm.HEAPU8.set(bytes, pointer);
+    wasm.HEAPU8[pointer + bytes.length] = 0;
+    return cString(wasm, wasm[name](pointer));
+  } finally {
+    wasm._free(pointer);
+  }
+}
+
+// The bytes of the C string at `pointer`. The memory may have grown during the call that gave it,
+// so HEAPU8 is read afresh.
+function cString(wasm, pointer) {
+  const heap = wasm.HEAPU8;
+  return heap.slice(pointer, heap.indexOf(0, pointer));
+}
 
 export async function loadCore() {
   const wasm = await createSandsynlighedCore({ wasmBinary: await moduleBytes() });
-
-  // Calls an exported function with string arguments (UTF-8 in the module's memory) and
-  // numbers as they are, and parses the JSON it returns.
-  function call(name, ...args) {
-    const allocated = [];
-    try {
-      const passed = args.map((arg) => {
-        if (typeof arg !== 'string') return arg;
-        const size = wasm.lengthBytesUTF8(arg) + 1;
-        const pointer = wasm._malloc(size);
-        allocated.push(pointer);
-        wasm.stringToUTF8(arg, pointer, size);
-        return pointer;
-      });
-      return JSON.parse(wasm.UTF8ToString(wasm[name](...passed)));
-    } finally {
-      allocated.forEach((pointer) => wasm._free(pointer));
-    }
-  }
+  const decoder = new TextDecoder();
+  const call = (name, request) => JSON.parse(decoder.decode(answerBytes(wasm, name, request)));
 
   // The picture's points and bars come as doubles in the module's memory, not as text: each
   // {at, count, row} becomes `count` rows of `row` numbers, a not-a-number as null. Read at once,
@@ -67,23 +77,36 @@ export async function loadCore() {
     if (plan.bars) plan.bars.bars = rows(plan.bars.bars);
   }
 
-  const table = call('_sandsynlighed_table');
-  const text = (value) => (value === undefined || value === null ? '' : String(value));
+  const table = JSON.parse(decoder.decode(cString(wasm, wasm._sandsynlighed_table())));
 
   return {
     table: () => structuredClone(table),
-    calculate({ distribution, fields = [], threshold, separator = '.', correlation = false,
-                samples = 100 }) {
-      const answer = call('_sandsynlighed_calculate', text(distribution), text(fields[0]),
-                          text(fields[1]), text(threshold), text(separator),
-                          correlation ? 1 : 0, samples | 0);
+    /**
+     * OK.
+     * @param {object} request  a calculateRequest of contract.schema.json
+     * @returns {object}  a calculateAnswer of contract.schema.json
+     */
+    calculate(request) {
+      const answer = call('_sandsynlighed_calculate', JSON.stringify(request));
       if (answer.plan) readPlanNumbers(answer.plan);
       return answer;
     },
-    find({ distribution, fields = [], correlation = false, separator = '.', tail, probability }) {
-      if (!(tail in tails)) throw new RangeError(`tail must be "<", "2*" or ">", not ${tail}`);
-      return call('_sandsynlighed_find', text(distribution), text(fields[0]), text(fields[1]),
-                  text(separator), correlation ? 1 : 0, tails[tail], text(probability));
+    /**
+     * Find grænseværdi….
+     * @param {object} request  a findRequest of contract.schema.json
+     * @returns {object}  a findAnswer of contract.schema.json
+     */
+    find(request) {
+      return call('_sandsynlighed_find', JSON.stringify(request));
     },
+    /**
+     * The answer of "calculate" or "find" to a request's text as it is, unread by this file: a
+     * string (sent as UTF-8) or bytes (sent as they are, invalid UTF-8 included). Gives the
+     * answer's bytes.
+     * @param {'calculate'|'find'} name
+     * @param {string|Uint8Array} request
+     * @returns {Uint8Array}
+     */
+    answerBytes: (name, request) => answerBytes(wasm, `_sandsynlighed_${name}`, request),
   };
 }

@@ -14,6 +14,9 @@ const { loadCore } = await import(pathToFileURL(resolve(folder, 'core.mjs')).hre
 
 const core = await loadCore();
 
+// The number of fields of each row: a request holds exactly that many texts.
+const fieldCount = Object.fromEntries(core.table().map((row) => [row.key, row.fields.length]));
+
 // The columns of a row by its command and outcome. A row that does not fit stops the tests, as it
 // stops the window's (tests/support/cases.cpp): none runs over a table that lost cases.
 const columns = {
@@ -44,12 +47,13 @@ function readCases() {
 
 for (const row of readCases()) {
   const [command, name, distribution, first, second, corr, separator] = row;
-  const fields = [first, second];
+  const fields = [first, second].slice(0, fieldCount[distribution]);
   const correlation = corr === '1';
   if (command === 'calculate') {
     const [threshold, kind, ...expected] = row.slice(7);
     test(`calculate: ${name}`, () => {
-      const result = core.calculate({ distribution, fields, threshold, separator, correlation });
+      const result = core.calculate({ distribution, fields, threshold, separator, correlation,
+                                      samples: 100 });
       if (kind === 'ok') {
         assert.equal(result.status, 'ok', JSON.stringify(result));
         assert.deepEqual(result.report, expected);
@@ -74,7 +78,7 @@ for (const row of readCases()) {
       assert.deepEqual(result, { status: 'ok', threshold: expected });
       // The page calculates the threshold found as on OK: the asked figure shows in its panel.
       const { report } = core.calculate({ distribution, fields, threshold: result.threshold,
-                                          separator, correlation });
+                                          separator, correlation, samples: 100 });
       assert.equal(report[['<', '2*', '>'].indexOf(tail)], panel);
     });
   }
@@ -93,7 +97,7 @@ test('table: the six distributions in the radio buttons\' order', () => {
 
 test('plan: the curve sampled from its start to its end in the given steps', () => {
   const { plan } = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '1.96',
-                                    separator: '.', samples: 4 });
+                                    separator: '.', correlation: false, samples: 4 });
   assert.equal(plan.bars, null);
   const xs = plan.curve.points.map(([x]) => x);
   assert.deepEqual(xs, [plan.world.xmin, -1.5, 0, 1.5, plan.world.xmax]);
@@ -101,13 +105,15 @@ test('plan: the curve sampled from its start to its end in the given steps', () 
   for (const [x, y] of plan.curve.points) assert.ok(Math.abs(y - density(x)) < 1e-9, `${x} ${y}`);
   assert.equal(plan.curve.marker, 1.96);
   assert.equal(plan.curve.zeroLine, true);
-  const longer = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '0' });
+  const longer = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '0',
+                                  separator: '.', correlation: false, samples: 100 });
   assert.equal(longer.plan.curve.points.length, 101);
 });
 
 test('plan: one bar per value, the threshold\'s bar red', () => {
   const { plan } = core.calculate({ distribution: 'binomial', fields: ['5', '0.5'],
-                                    threshold: '2', separator: '.' });
+                                    threshold: '2', separator: '.', correlation: false,
+                                    samples: 100 });
   assert.equal(plan.curve, null);
   assert.deepEqual(plan.bars.bars.map(([first, last, p]) => [first, last, p * 32]),
                    [[0, 0, 1], [1, 1, 5], [2, 2, 10], [3, 3, 10], [4, 4, 5], [5, 5, 1]]);
@@ -115,8 +121,9 @@ test('plan: one bar per value, the threshold\'s bar red', () => {
 });
 
 test('a fault after the strip is cleared leaves the partial drawing as the plan', () => {
-  const result = core.calculate({ distribution: 'chi-square', fields: ['258', ''],
-                                  threshold: '250', separator: '.' });
+  const result = core.calculate({ distribution: 'chi-square', fields: ['258'],
+                                  threshold: '250', separator: '.', correlation: false,
+                                  samples: 100 });
   assert.equal(result.cleared, true);
   assert.equal('report' in result, false);
   assert.ok(result.plan === null || result.plan.curve === null ||
@@ -124,10 +131,11 @@ test('a fault after the strip is cleared leaves the partial drawing as the plan'
 });
 
 test('the module stays usable after a fatal exit', () => {
-  const fatal = core.calculate({ distribution: 'chi-square', fields: ['1000', ''],
-                                 threshold: '1000', separator: '.' });
+  const fatal = core.calculate({ distribution: 'chi-square', fields: ['1000'],
+                                 threshold: '1000', separator: '.', correlation: false,
+                                 samples: 100 });
   assert.equal(fatal.status, 'fatal');
   const after = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '1.96',
-                                 separator: '.' });
+                                 separator: '.', correlation: false, samples: 100 });
   assert.deepEqual(after.report, [' <: 0.97500', ' 2*: 0.05000', ' >: 0.02500']);
 });
