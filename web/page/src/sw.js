@@ -57,11 +57,11 @@ self.addEventListener('fetch', (event) => {
       // The page itself, with or without index.html, and always this version's. A file of the
       // folder from this version or the previous one.
       const key = navigate ? new URL('index.html', scope).href : url.href;
-      const names = navigate ? [CACHE] : [CACHE, ...(await ours()).filter((n) => n !== CACHE).reverse()];
-      for (const name of names) {
-        if (!(await caches.has(name))) continue;
-        const hit = await (await caches.open(name)).match(key, { ignoreSearch: true });
-        if (hit) return hit;
+      const hit = await caches.match(key, { cacheName: CACHE, ignoreSearch: true });
+      if (hit || navigate) return hit ?? fetch(request);
+      for (const name of (await ours()).filter((n) => n !== CACHE).reverse()) {
+        const kept = await caches.match(key, { cacheName: name, ignoreSearch: true });
+        if (kept) return kept;
       }
       return fetch(request);
     })(),
