@@ -411,10 +411,11 @@ function openLink() {
   calculate();
 }
 
-start();
-
-if ('serviceWorker' in navigator && window.isSecureContext) {
-  navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch((error) => {
-    console.warn('offline copy not installed:', error);
-  });
-}
+// The offline copy is made once the form takes input: its downloads would only slow the start.
+start().then(() => {
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch((error) => {
+      console.warn('offline copy not installed:', error);
+    });
+  }
+});

@@ -150,9 +150,8 @@ describe('a version published while a first visit is still starting', () => {
         await ready(page);
         await calculates(page);
         assert.deepEqual(await foldersSeen(page), [first]);
-        // The worker it registered keeps the first version until the browser looks for an
-        // update, as it does at each navigation; the load after that one finds is new.
-        await updated(page, 2);
+        // The worker it registers once the form takes input is the new version's.
+        await updated(page, 1);
       } else {
         // The worker it registered could not keep a copy of a version gone: there is none.
         await until(page, () => document.querySelector('[role="alert"]')?.textContent.startsWith('Regnekernen kunne ikke indlæses.'));
