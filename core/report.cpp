@@ -65,6 +65,19 @@ std::array<std::string, 3> ReportPanels(const Figures& figures, std::string_view
             " >: " + field(figures.upper)};
 }
 
+std::string ReportAnnouncement(const Figures& figures, std::string_view separator) {
+    std::string text;
+    for (const std::string& panel : ReportPanels(figures, separator)) {
+        const std::size_t first = panel.find_first_not_of(' ');
+        const std::size_t last = panel.find_last_not_of(' ');
+        if (!text.empty())
+            text += "; ";
+        if (first != std::string::npos)
+            text += panel.substr(first, last - first + 1);
+    }
+    return text;
+}
+
 std::string CopyText(const Figures& figures, std::string_view separator) {
     std::string text;
     for (const Tagged& figure : Tags(figures)) {

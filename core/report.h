@@ -15,6 +15,10 @@ namespace core {
 // followed by " %7.5f", and " >: %7.5f"; the figures as FixedField writes them.
 std::array<std::string, 3> ReportPanels(const Figures& figures, std::string_view separator);
 
+// The report as a screen reader announces it after OK: the three panels in their order without
+// their blanks, joined by "; " (not a comma, which is the decimal separator in many regions).
+std::string ReportAnnouncement(const Figures& figures, std::string_view separator);
+
 // The copy command's text: the three figures as the panels show them, without their blanks,
 // separated by tabs; a spreadsheet in the same locale reads them as numbers.
 std::string CopyText(const Figures& figures, std::string_view separator);

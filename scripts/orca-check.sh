@@ -26,75 +26,8 @@ if [ -z "${ORCA_CHECK_SESSION:-}" ]; then
 fi
 
 program="$1"
-work=$(mktemp -d)
-speech="$work/speech.txt"
-: >"$speech"
-pids=()
-cleanup() {
-    local status=$?
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-    done
-    # Orca does not always end on a plain kill; give everything five seconds, then force it.
-    for _ in $(seq 50); do
-        kill -0 "${pids[@]}" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -9 "${pids[@]}" 2>/dev/null || true
-    wait 2>/dev/null || true
-    if [ -n "${ORCA_CHECK_KEEP:-}" ]; then
-        mkdir -p "$ORCA_CHECK_KEEP"
-        cp -r "$work"/. "$ORCA_CHECK_KEEP"/
-    fi
-    rm -rf "$work"
-    exit "$status"
-}
-trap cleanup EXIT
-
-# Speech: one generic module whose "synthesis" is appending the text to the speech file.
-mkdir -p "$work/speechd/modules"
-cat >"$work/speechd/speechd.conf" <<EOF
-LogLevel 2
-LogDir "$work"
-# The voice writes no sound, but a module must open an audio device: ALSA's null device.
-AudioOutputMethod "alsa"
-AudioALSADevice "null"
-AddModule "file" "sd_generic" "file.conf"
-DefaultModule file
-LanguageDefaultModule "en" "file"
-LanguageDefaultModule "da" "file"
-EOF
-cat >"$work/speechd/modules/file.conf" <<EOF
-GenericExecuteSynth "echo \\'\$DATA\\' >> $speech"
-AddVoice "en" "MALE1" "default"
-AddVoice "da" "MALE1" "default"
-DefaultVoice "default"
-GenericLanguage "en" "en" "utf-8"
-GenericLanguage "da" "da" "utf-8"
-EOF
-export SPEECHD_ADDRESS="unix_socket:$work/speechd.sock"
-speech-dispatcher -s -t 0 -C "$work/speechd" -S "$work/speechd.sock" -P "$work/speechd.pid" \
-    >"$work/speechd.out" 2>&1 &
-pids+=($!)
-
-. scripts/lib/xvfb.sh
-xvfb_start
-pids+=("$xvfb_pid")
-openbox >/dev/null 2>&1 &
-pids+=($!)
-
-export NO_AT_BRIDGE=0 GTK_MODULES=gail:atk-bridge QT_ACCESSIBILITY=1
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-gsettings set org.gnome.desktop.interface toolkit-accessibility true 2>/dev/null || true
-
-# Orca with its defaults (desktop layout, Orca key Insert) and a debug log of what it did.
-mkdir -p "$work/orca"
-orca --replace --user-prefs="$work/orca" --debug-file="$work/orca-debug.txt" \
-    >"$work/orca.out" 2>&1 &
-orca_pid=$!
-pids+=("$orca_pid")
-for _ in $(seq 150); do grep -q . "$speech" && break; sleep 0.1; done
-grep -q . "$speech" || { echo "orca-check: Orca said nothing at start" >&2; exit 1; }
+. scripts/lib/orca.sh
+orca_start
 
 threshold="${ORCA_CHECK_THRESHOLD:-1.96}"
 if [ -n "${ORCA_CHECK_NUMERIC:-}" ]; then
@@ -106,65 +39,6 @@ pids+=($!)
 window=$(xvfb_window "${pids[-1]}") || { echo "orca-check: the window did not appear" >&2; exit 1; }
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 
-# The speech file as text: each line as UTF-8 where it is that, else as Latin-1, which is what
-# the file voice of Debian 13's speech-dispatcher writes whatever charset it is given.
-heard() {
-    /usr/bin/python3 -c '
-import sys
-with open(sys.argv[1], "rb") as speech:
-    for line in speech:
-        try:
-            sys.stdout.write(line.decode("utf-8"))
-        except UnicodeDecodeError:
-            sys.stdout.write(line.decode("latin-1"))
-' "$speech"
-}
-# Waits until the speech, from line $1 on, holds every one of the remaining arguments.
-said() {
-    local from=$1
-    shift
-    for _ in $(seq 200); do
-        local text missing=0
-        text=$(heard | tail -n +"$from")
-        for want in "$@"; do
-            grep -qE -- "$want" <<<"$text" || missing=1
-        done
-        ((missing)) || return 0
-        sleep 0.1
-    done
-    return 1
-}
-lines() { wc -l <"$speech"; }
-# Remembers where the speech of the next step begins.
-begin() { mark=$(($(lines) + 1)); }
-# Whether Orca, since the last begin, said every one of the patterns; reports the step either way.
-expect() {
-    local step=$1
-    shift
-    if said "$mark" "$@"; then
-        echo "orca-check: $step"
-    else
-        echo "orca-check: NOT as expected: $step" >&2
-        failed=1
-    fi
-}
-# Whether Orca, since the last begin, said none of the patterns (call it after expect, once the
-# step's speech is there).
-expect_none() {
-    local step=$1 text want
-    shift
-    text=$(heard | tail -n +"$mark")
-    for want in "$@"; do
-        if grep -qE -- "$want" <<<"$text"; then
-            echo "orca-check: NOT as expected: $step (said: $want)" >&2
-            failed=1
-            return
-        fi
-    done
-    echo "orca-check: $step"
-}
-
-failed=0
 # The window is announced with its title once it has the focus.
 said 1 "Beregning af sandsynlighed" || { echo "orca-check: window not announced" >&2; failed=1; }
 sleep 1
@@ -250,12 +124,7 @@ sleep 0.5
 kill -CONT "$orca_pid"
 expect "the message box was spoken, title and message" "Error" "Indtast grænseværdi"
 said "$mark" "OK (push )?button" || true
-if [ "$(heard | tail -n +"$mark" | grep -c "Indtast grænseværdi")" -eq 1 ]; then
-    echo "orca-check: the message was spoken once"
-else
-    echo "orca-check: NOT as expected: the message was spoken once" >&2
-    failed=1
-fi
+expect_count "the message was spoken once" 1 "Indtast grænseværdi"
 xdotool key Return
 
 echo "--- speech"

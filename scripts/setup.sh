@@ -41,13 +41,13 @@ declare -A purpose=(
     # optimizer needs Debian's acorn), GoogleTest's sources to build with em++, Boost's headers;
     # g++ for the native binding whose answers the module's must equal.
     [wasm]="cmake make g++ emscripten nodejs node-acorn googletest libboost-dev gzip"
-    # Listening to the window through Orca: the screen reader, a speech server, the AT-SPI bus
-    # and a window manager in a virtual display.
     # The page: the WebAssembly core's build, npm for the browser tests' driver, Debian's chromium
     # for those tests, the icons drawn from the program's SVG, and fonts for the screenshots.
     [web]="@wasm npm chromium librsvg2-bin fonts-liberation2|fonts-liberation fonts-dejavu-core"
+    # Listening to the window and the page through Orca: the screen reader, a speech server, the
+    # AT-SPI bus and a window manager in a virtual display, and the page's two browsers.
     [orca]="@run orca speech-dispatcher at-spi2-core python3-pyatspi openbox dbus-x11
-            xvfb xauth xdotool"
+            xvfb xauth xdotool firefox-esr chromium"
 )
 
 if (($# == 0)); then

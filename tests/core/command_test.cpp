@@ -268,6 +268,22 @@ TEST(ReportPanels, OfEachDistribution) {
     }
 }
 
+// What a screen reader announces: the panels in their order, their blanks gone, also the blanks
+// FixedField pads a short figure with, and "; " between them, never the decimal comma.
+TEST(ReportAnnouncement, ThePanelsInOrderWithoutTheirBlanks) {
+    const struct {
+        core::Figures figures;
+        const char* separator;
+        const char* text;
+    } cases[] = {
+        {{0.975, 0.05, 0.025, true}, ",", "<: 0,97500; 2*: 0,05000; >: 0,02500"},
+        {{56. / 1024, 120. / 1024, 848. / 1024, false}, ".", "<: 0.05469; = : 0.11719; >: 0.82813"},
+        {{0.5, NaN, NaN, false}, ",", "<: 0,50000; = :     NAN; >:     NAN"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::ReportAnnouncement(c.figures, c.separator), c.text);
+}
+
 TEST(Copy, TheFiguresAsShownTabSeparatedAndAsATable) {
     const struct {
         core::Figures figures;

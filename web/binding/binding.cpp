@@ -232,9 +232,11 @@ std::string Calculate(const core::Distribution& distribution, const core::Comman
     const auto panels = core::ReportPanels(result.figures, separator);
     for (std::size_t i = 0; i < panels.size(); ++i)
         json.Raw(i == 0 ? "" : ",").String(panels[i]);
-    json.Raw("],\"copyText\":").String(core::CopyText(result.figures, separator));
+    json.Raw("],\"announcement\":").String(core::ReportAnnouncement(result.figures, separator));
+    json.Raw(",\"copyText\":").String(core::CopyText(result.figures, separator));
     json.Raw(",\"copyHtml\":").String(core::CopyHtml(result.figures, separator));
     json.Raw(",\"description\":").String(core::DrawingName(result, separator));
+    json.Raw(",\"drawingDescription\":").String(core::DrawingDescription(result));
     json.Raw(",\"plan\":");
     WritePlan(json, plan, result);
     json.Raw("}");

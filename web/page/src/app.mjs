@@ -2,6 +2,7 @@
 // way back from a probability and the copy commands. Every figure, message, threshold and
 // description comes from the core; the page only shows them.
 import { loadCore } from './core.mjs';
+import { announcer } from './announce.mjs';
 import { drawPlan, fitCanvas, readPens } from './drawing.mjs';
 import { dropLink, linkFor, readLink, showLink } from './link.mjs';
 
@@ -189,10 +190,13 @@ function watchPixelRatio() {
   );
 }
 
+const announce = announcer($('report-spoken'));
+
 function showReport(result) {
   result.report.forEach((text, i) => {
     $(`figure-${i}`).textContent = text;
   });
+  announce(result.announcement);
   lastReport = result;
 }
 
@@ -205,6 +209,7 @@ function calculate() {
     plan = result.plan;
     redraw();
     canvas.setAttribute('aria-label', result.description);
+    $('drawing-description').textContent = result.drawingDescription;
     showReport(result);
     showLink(linkFor({ ...request(row), threshold: threshold.value }, separator));
   } else if (result.status === 'message') {
@@ -212,6 +217,7 @@ function calculate() {
       plan = result.plan;
       redraw();
       canvas.setAttribute('aria-label', NO_DRAWING);
+      $('drawing-description').textContent = '';
     }
     result.shown = showError(result.message);
   } else if (result.status === 'fatal') {
