@@ -72,10 +72,10 @@ QImage StripImage(TForm1& form) {
 }
 
 void InstallCopyMenus(TForm1& form) {
-    QAction* copyReport = WindowCommand(form, QStringLiteral("Kopiér resultat"), CopyReportShortcut,
-                                        [&form] { CopyReport(form); });
+    QAction* copyReport = WindowCommand(form, QString::fromUtf8(core::CopyReportCommand.text),
+                                        CopyReportShortcut, [&form] { CopyReport(form); });
     QAction* copyPicture =
-        WindowCommand(form, QStringLiteral("Kopiér billede"), CopyPictureShortcut,
+        WindowCommand(form, QString::fromUtf8(core::CopyPictureCommand.text), CopyPictureShortcut,
                       [&form] { QApplication::clipboard()->setImage(StripImage(form)); });
     QAction* findThreshold =
         WindowCommand(form, QString::fromUtf8(FindCriticalValueCommand), FindThresholdShortcut,

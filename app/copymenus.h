@@ -3,6 +3,8 @@
 // window-wide keyboard shortcuts.
 #pragma once
 
+#include "core/form.h"
+
 #include <QImage>
 #include <QKeySequence>
 #include <QString>
@@ -12,9 +14,12 @@ class TForm1;
 
 // The shortcuts, shown in the menus and active wherever the focus is in the window. The edits
 // keep Ctrl+C for their own text.
-inline const QKeySequence CopyReportShortcut{QStringLiteral("Ctrl+Shift+C")};
-inline const QKeySequence CopyPictureShortcut{QStringLiteral("Ctrl+Shift+B")};
-inline const QKeySequence FindThresholdShortcut{QStringLiteral("Ctrl+Shift+G")};
+inline const QKeySequence CopyReportShortcut{
+    QString::fromStdString(core::ShortcutText(core::CopyReportCommand.shortcut))};
+inline const QKeySequence CopyPictureShortcut{
+    QString::fromStdString(core::ShortcutText(core::CopyPictureCommand.shortcut))};
+inline const QKeySequence FindThresholdShortcut{
+    QString::fromStdString(core::ShortcutText(core::FindThresholdCommand.shortcut))};
 
 // "Kopiér resultat" on the status bar and "Kopiér billede" on the strip between the controls
 // and the status bar; "Find grænseværdi…" on both and on the threshold field, below the field's

@@ -1,6 +1,7 @@
 #include "criticalvaluedialog.h"
 
 #include "core/command.h"
+#include "core/form.h"
 #include "vcl/dialogs.h"
 #include "vcl/forms.h"
 #include "vcl/sysutils.h"
@@ -20,7 +21,7 @@ namespace {
 // The question asked last in this run: the probability as typed, and the figure.
 struct LastQuestion {
     QString probability;
-    core::Tail tail = core::Tail::Upper;
+    core::Tail tail = core::StartTail;
 };
 LastQuestion& Last() {
     static LastQuestion last;
@@ -32,30 +33,31 @@ LastQuestion& Last() {
 CriticalValueDialog::CriticalValueDialog(QWidget* parent) : QDialog(parent) {
     // The main window's font and colours, as its own controls have them.
     setAttribute(Qt::WA_WindowPropagation);
-    setWindowTitle(QString::fromUtf8(CriticalValueCaption));
+    setWindowTitle(QString::fromUtf8(core::FindCaption));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
     ProbabilityEdit = new QLineEdit(this);
-    ProbabilityEdit->setAccessibleName(QStringLiteral("Sandsynlighed"));
-    ProbabilityEdit->setAccessibleDescription(QStringLiteral("Et tal mellem 0 og 1"));
-    auto* probabilityLabel = new QLabel(QStringLiteral("&Sandsynlighed  = "), this);
+    ProbabilityEdit->setAccessibleName(QString::fromUtf8(core::ProbabilityName));
+    ProbabilityEdit->setAccessibleDescription(QString::fromUtf8(core::ProbabilityHint));
+    auto* probabilityLabel =
+        new QLabel(QString::fromStdString(core::Mnemonic(core::ProbabilityLabel)), this);
     probabilityLabel->setBuddy(ProbabilityEdit);
     // A screen reader names the field after its label; without the accelerator's "&".
-    probabilityLabel->setAccessibleName(QStringLiteral("Sandsynlighed"));
+    probabilityLabel->setAccessibleName(QString::fromUtf8(core::ProbabilityName));
 
     // Named by the report's tags; a screen reader hears what each one is.
-    FigureGroup = new QGroupBox(QStringLiteral("&Figur i resultatet"), this);
-    FigureGroup->setAccessibleName(QStringLiteral("Figur i resultatet"));
-    LowerButton = new QRadioButton(QStringLiteral("<"), FigureGroup);
-    LowerButton->setAccessibleName(QStringLiteral("P(X < x), nedre hale"));
-    TwoSidedButton = new QRadioButton(QStringLiteral("2*"), FigureGroup);
-    TwoSidedButton->setAccessibleName(
-        QStringLiteral("2 gange den mindste hale, grænseværdien over medianen"));
-    UpperButton = new QRadioButton(QStringLiteral(">"), FigureGroup);
-    UpperButton->setAccessibleName(QStringLiteral("P(X > x), øvre hale"));
-    TwoSidedNote = new QLabel(QStringLiteral("2*: grænseværdien over medianen"), FigureGroup);
+    FigureGroup = new QGroupBox(QString::fromStdString(core::Mnemonic(core::FigureCaption)), this);
+    FigureGroup->setAccessibleName(QString::fromUtf8(core::FigureCaption.text));
+    // The core's choices come in the dialog's order.
+    QRadioButton** buttons[] = {&LowerButton, &TwoSidedButton, &UpperButton};
+    for (size_t i = 0; i < core::TailChoices.size(); ++i) {
+        const core::TailChoice& choice = core::TailChoices[i];
+        *buttons[i] = new QRadioButton(QString::fromUtf8(choice.tag), FigureGroup);
+        (*buttons[i])->setAccessibleName(QString::fromUtf8(choice.name));
+    }
+    TwoSidedNote = new QLabel(QString::fromUtf8(core::TwoSidedNote), FigureGroup);
 
     auto* choices = new QHBoxLayout;
     choices->addWidget(LowerButton);
@@ -96,13 +98,16 @@ CriticalValueDialog::CriticalValueDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void CriticalValueDialog::SetDiscrete(bool discrete) {
-    TwoSidedButton->setVisible(!discrete);
-    TwoSidedNote->setVisible(!discrete);
-    const core::Tail tail = discrete && tail_ == core::Tail::TwoSided ? core::Tail::Upper : tail_;
-    (tail == core::Tail::Lower      ? LowerButton
-     : tail == core::Tail::TwoSided ? TwoSidedButton
-                                    : UpperButton)
-        ->setChecked(true);
+    const core::Shape shape = discrete ? core::Shape::Bars : core::Shape::Curve;
+    QRadioButton* const buttons[] = {LowerButton, TwoSidedButton, UpperButton};
+    const core::Tail tail = core::OfferedTail(shape, tail_);
+    for (size_t i = 0; i < core::TailChoices.size(); ++i) {
+        const core::Tail offered = core::TailChoices[i].tail;
+        buttons[i]->setVisible(core::TailOffered(shape, offered));
+        if (offered == tail)
+            buttons[i]->setChecked(true);
+    }
+    TwoSidedNote->setVisible(core::TailOffered(shape, core::Tail::TwoSided));
 }
 
 core::Tail CriticalValueDialog::SelectedTail() const {

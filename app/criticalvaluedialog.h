@@ -2,6 +2,7 @@
 // it should show. A small modal dialog over the main window; the window finds the threshold.
 #pragma once
 
+#include "core/form.h"
 #include "core/inverse.h"
 
 #include <QDialog>
@@ -12,16 +13,16 @@ class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-// The command that opens the dialog, as its menus name it, and the dialog's own texts.
-inline constexpr char FindCriticalValueCommand[] = "Find grænseværdi…";
-inline constexpr char CriticalValueCaption[] = "Find grænseværdi";
+// The command that opens the dialog, as its menus name it.
+inline constexpr const char* FindCriticalValueCommand = core::FindThresholdCommand.text;
 
 class CriticalValueDialog : public QDialog {
 public:
     // Centred over `parent` when it runs; takes the parent window's font and colours.
     explicit CriticalValueDialog(QWidget* parent);
 
-    // Binomial and Poisson: "2*" is not offered (a "2*" asked last is shown as ">").
+    // Binomial and Poisson: the figures the core offers for the bars (a figure asked last that
+    // is not offered is shown as the one checked at start).
     void SetDiscrete(bool discrete);
 
     // After OK: the figure and the probability, strictly between 0 and 1.
@@ -49,6 +50,6 @@ private:
     void Refuse(const char* message);
     core::Tail SelectedTail() const;
 
-    core::Tail tail_ = core::Tail::Upper;
+    core::Tail tail_ = core::StartTail;
     double probability_ = 0;
 };

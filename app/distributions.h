@@ -26,5 +26,7 @@ struct DistributionControls {
 
 extern const std::array<DistributionControls, core::DistributionCount> DistributionTable;
 
+// The window's row of a distribution of the core.
+const DistributionControls& ControlsOf(const core::Distribution& distribution);
 // The window's row of the distribution with this key ("normal", "t", ..., "Poisson").
 const DistributionControls& ControlsNamed(const char* key);

@@ -2,6 +2,7 @@
 
 #include "copymenus.h"
 #include "core/command.h"
+#include "core/form.h"
 #include "core/report.h"
 #include "criticalvaluedialog.h"
 #include "distributions.h"
@@ -27,11 +28,6 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The notice the status bar carries until the first report.
-const char* const NoticeLicence = "MIT-licens";
-const char* const NoticeYear = "2026";
-const char* const NoticeContact = "Kontakt: README";
-
 // The stored layout's font at one of its character heights; the stand-in for MS Sans Serif
 // (see the form's constructor) may be condensed where it runs wider than the original.
 QFont StoredFont(int characterHeight, int stretch = QFont::Unstretched) {
@@ -39,6 +35,17 @@ QFont StoredFont(int characterHeight, int stretch = QFont::Unstretched) {
     font.setPixelSize(characterHeight);
     font.setStretch(stretch);
     return font;
+}
+
+// A caption as rich text, its accelerator letter underlined.
+QString Underlined(const core::Caption& caption) {
+    const std::string text = caption.text;
+    if (caption.at < 0)
+        return QString::fromStdString(text).toHtmlEscaped();
+    const auto at = static_cast<size_t>(caption.at);
+    return QString::fromStdString(text.substr(0, at)).toHtmlEscaped() + QStringLiteral("<u>") +
+           QString::fromStdString(text.substr(at, 1)).toHtmlEscaped() + QStringLiteral("</u>") +
+           QString::fromStdString(text.substr(at + 1)).toHtmlEscaped();
 }
 
 } // namespace
@@ -70,17 +77,32 @@ const std::array<DistributionControls, core::DistributionCount> DistributionTabl
      &TForm1::RadioButton6Click},
 }};
 
+const DistributionControls& ControlsOf(const core::Distribution& distribution) {
+    return DistributionTable[static_cast<size_t>(&distribution - core::Distributions.data())];
+}
+
 const DistributionControls& ControlsNamed(const char* key) {
-    const core::Distribution& d = core::DistributionNamed(key);
-    return DistributionTable[static_cast<size_t>(&d - core::Distributions.data())];
+    return ControlsOf(core::DistributionNamed(key));
 }
 
 TForm1::TForm1(QWidget* owner) : TForm(owner) {
     setupUi(this);
-    for (const DistributionControls& row : DistributionTable)
-        for (int i = 0; i < row.distribution.parameterCount; ++i)
-            (this->*row.fields[i])
-                ->setAccessibleName(QString::fromUtf8(row.distribution.parameters[i].field));
+    // The stored layout places the controls; their words come from the core, as the page's do.
+    setWindowTitle(QString::fromUtf8(core::WindowCaption));
+    RadioGroup1->setTitle(QString::fromUtf8(core::DistributionsCaption));
+    for (const DistributionControls& row : DistributionTable) {
+        (this->*row.button)
+            ->setText(QString::fromStdString(core::Mnemonic(row.distribution.label)));
+        for (int i = 0; i < row.distribution.parameterCount; ++i) {
+            const core::Parameter& parameter = row.distribution.parameters[i];
+            (this->*row.fields[i])->setAccessibleName(QString::fromUtf8(parameter.field));
+            (this->*row.fields[i])->setText(QString::fromUtf8(parameter.start));
+        }
+    }
+    CheckBox1->setText(QString::fromStdString(core::Mnemonic(core::CorrelationCaption)));
+    Edit5->setAccessibleName(QString::fromUtf8(core::ThresholdName));
+    Button1->setText(QString::fromStdString(core::Mnemonic(core::OkCaption)));
+    Button2->setText(QString::fromStdString(core::Mnemonic(core::ExitCaption)));
 
     // A fixed dialog frame whose only border icon is the close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -101,9 +123,9 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     // Red, darkened or lightened as far as the theme's panel needs for the text to be read.
     KeepTextLegible(Label1, Qt::red, 4.5);
     Label1->setTextFormat(Qt::RichText);
-    Label1->setText(
-        QStringLiteral("<span style=\"white-space:pre\"><u>G</u>rænseværdi  = </span>"));
-    Label1->setAccessibleName(QStringLiteral("Grænseværdi  = "));
+    Label1->setText(QStringLiteral("<span style=\"white-space:pre\">") +
+                    Underlined(core::ThresholdLabel) + QStringLiteral("</span>"));
+    Label1->setAccessibleName(QString::fromUtf8(core::ThresholdLabel.text));
 
     // Group box and panel are opaque controls: the drawing shows only in the strip between them
     // and the status bar.
@@ -111,6 +133,11 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     Panel1->setAutoFillBackground(true);
     KeepPanelFrameCrisp(Panel1);
     CheckBox1->setVisible(false);
+
+    // Before the handlers are connected: the start is no selection by the user.
+    const DistributionControls& start = ControlsOf(core::StartDistribution());
+    (this->*start.button)->setChecked(true);
+    Apply(core::StartChange(), start);
 
     OnActivate = [this] { FormActivate(this); };
     OnClose = [this](TCloseAction& action) { FormClose(this, action); };
@@ -139,7 +166,6 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     InstallCopyMenus(*this);
     Drawing = new TAccessibleArea(QAccessible::Graphic, this);
     DescribeDrawing(*this, nullptr);
-    Edit5->setFocus();
 }
 
 TForm1::~TForm1() = default;
@@ -151,12 +177,20 @@ void TForm1::DisableInputs() {
     CheckBox1->setVisible(false);
 }
 
-void TForm1::Select(const DistributionControls& row) {
+QLineEdit* TForm1::FieldOf(int field, const DistributionControls& row) const {
+    return field == core::ThresholdField ? Edit5 : this->*row.fields[static_cast<size_t>(field)];
+}
+
+void TForm1::Apply(const core::FieldChange& change, const DistributionControls& row) {
     DisableInputs();
-    CheckBox1->setVisible(row.distribution.correlation);
-    for (int i = 0; i < row.distribution.parameterCount; ++i)
-        (this->*row.fields[i])->setEnabled(true);
-    SetActiveControl(this->*row.fields[0]);
+    CheckBox1->setVisible(change.correlation);
+    for (int i = 0; i < change.enabledCount; ++i)
+        FieldOf(change.enabled[static_cast<size_t>(i)], row)->setEnabled(true);
+    SetActiveControl(FieldOf(change.focus, row));
+}
+
+void TForm1::Select(const DistributionControls& row) {
+    Apply(core::SelectionChange(row.distribution), row);
 }
 
 void TForm1::RadioButton1Click(TObject*) {
@@ -196,15 +230,13 @@ QRect TForm1::StripRect() const {
 }
 
 void TForm1::Label1Click(TObject*) {
-    DisableInputs();
-    Edit5->setEnabled(true);
-    SetActiveControl(Edit5);
+    // The change names the threshold alone; any row serves.
+    Apply(core::ThresholdLabelChange(), DistributionTable[0]);
 }
 
 void TForm1::FormActivate(TObject*) {
-    StatusBar1->SetPanelText(0, QString::fromUtf8(NoticeLicence));
-    StatusBar1->SetPanelText(1, QString::fromUtf8(NoticeYear));
-    StatusBar1->SetPanelText(2, QString::fromUtf8(NoticeContact));
+    for (int i = 0; i < 3; ++i)
+        StatusBar1->SetPanelText(i, QString::fromUtf8(core::StartNotice[static_cast<size_t>(i)]));
     if (!Plot) {
         Plot = std::make_unique<PlotCanvas>(this);
         Plot->SetPenWidth(2);

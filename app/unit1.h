@@ -5,6 +5,7 @@
 
 #include "core/calculation.h"
 #include "core/command.h"
+#include "core/form.h"
 #include "ui_unit1.h"
 #include "vcl/forms.h"
 
@@ -62,6 +63,9 @@ public:
     vcl::TAccessibleArea* Drawing = nullptr;
 
 private:
+    // The field a rule names: one of the row's parameter fields, or the threshold.
+    QLineEdit* FieldOf(int field, const DistributionControls& row) const;
+    void Apply(const core::FieldChange& change, const DistributionControls& row);
     void Select(const DistributionControls& row);
     void ClearStrip();
     void Report(const core::Result& result);

@@ -86,14 +86,22 @@ enum class Shape { Curve, Bars };
 struct Parameter {
     const char* field; // the field's name to a screen reader: "Normal my"
     bool integer;      // read as a 32-bit integer
+    const char* start; // what the field holds at start
+};
+
+// A caption with its keyboard accelerator as data, so that no front end reads "&" out of a text.
+struct Caption {
+    const char* text = ""; // as shown, blanks included
+    int at = -1;           // the byte in text of the underlined letter (ASCII); -1 for none
+    bool key = false;      // Alt with the letter acts on the control; false: only drawn underlined
 };
 
 // One of the six distributions: everything the window, the description of the drawing and the
 // tests need to know of it.
 struct Distribution {
     const char* key; // a short ASCII name for tests and benchmarks: "normal", "t", ...
-    // The radio button's text in the window, blanks as shown, "&" before the accelerator.
-    const char* label;
+    // The radio button's caption, blanks as shown, with its accelerator.
+    Caption label;
     // What the drawing shows, in Danish, %1 and %2 standing for the parameters.
     const char* description;
     int parameterCount;

@@ -66,8 +66,12 @@ std::array<std::string, 3> ReportPanels(const Figures& figures, std::string_view
 }
 
 std::string ReportAnnouncement(const Figures& figures, std::string_view separator) {
+    return PanelsAnnouncement(ReportPanels(figures, separator));
+}
+
+std::string PanelsAnnouncement(const std::array<std::string, 3>& panels) {
     std::string text;
-    for (const std::string& panel : ReportPanels(figures, separator)) {
+    for (const std::string& panel : panels) {
         const std::size_t first = panel.find_first_not_of(' ');
         const std::size_t last = panel.find_last_not_of(' ');
         if (!text.empty())

@@ -18,6 +18,8 @@ std::array<std::string, 3> ReportPanels(const Figures& figures, std::string_view
 // The report as a screen reader announces it after OK: the three panels in their order without
 // their blanks, joined by "; " (not a comma, which is the decimal separator in many regions).
 std::string ReportAnnouncement(const Figures& figures, std::string_view separator);
+// Any three panels so announced: the start notice before the first report.
+std::string PanelsAnnouncement(const std::array<std::string, 3>& panels);
 
 // The copy command's text: the three figures as the panels show them, without their blanks,
 // separated by tabs; a spreadsheet in the same locale reads them as numbers.

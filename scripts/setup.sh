@@ -41,9 +41,13 @@ declare -A purpose=(
     # optimizer needs Debian's acorn), GoogleTest's sources to build with em++, Boost's headers;
     # g++ for the native binding whose answers the module's must equal.
     [wasm]="cmake make g++ emscripten nodejs node-acorn googletest libboost-dev gzip"
-    # The page: the WebAssembly core's build, npm for the browser tests' driver, Debian's chromium
-    # for those tests, the icons drawn from the program's SVG, and fonts for the screenshots.
-    [web]="@wasm npm chromium librsvg2-bin fonts-liberation2|fonts-liberation fonts-dejavu-core"
+    # The page: the WebAssembly core's build, npm for the browser tests' drivers, the three
+    # engines they run in (chromium; firefox-esr; WebKitGTK's WebDriver, which brings MiniBrowser,
+    # in a virtual display: Debian 13 names the driver's package webkitgtk-webdriver), the
+    # sources of the Danish locale WebKitGTK takes its language from, the icons drawn from the
+    # program's SVG, and fonts for the screenshots.
+    [web]="@wasm npm chromium firefox-esr webkitgtk-webdriver|webkit2gtk-driver xvfb locales
+           librsvg2-bin fonts-liberation2|fonts-liberation fonts-dejavu-core"
     # Listening to the window and the page through Orca: the screen reader, a speech server, the
     # AT-SPI bus and a window manager in a virtual display, and the page's two browsers.
     [orca]="@run orca speech-dispatcher at-spi2-core python3-pyatspi openbox dbus-x11

@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
 # Builds the web page, serves it on a free port of the loopback interface and runs its browser
-# tests in Debian's chromium (headless), through node's test runner.
+# tests, through node's test runner, in each engine: Debian's chromium, firefox-esr (over
+# WebDriver BiDi) and WebKitGTK's MiniBrowser (through WebKitWebDriver, in a virtual display).
 #   bash scripts/test-web.sh [test file]...
+#   ENGINES="firefox webkit" bash scripts/test-web.sh    (chromium firefox webkit by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/web.sh build
-# The test driver only: playwright-core, pinned in the lock file; it never downloads a browser.
-(cd web && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+# The test drivers only: playwright-core and puppeteer-core, pinned in the lock file; neither
+# downloads a browser.
+(cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 cd web
 if (($# == 0)); then
     set -- page/tests/*.test.mjs
 fi
-# One test file at a time: each starts its own browser, and the machine has two cores (node 18's
-# test runner has no option for that).
-failed=0
-for file in "$@"; do
-    node --test "$file" || failed=1
+# One engine and one test file at a time: each file starts its own browser, and the machine may
+# have two cores (node 18's test runner has no option for that).
+failed=()
+timings=()
+for engine in ${ENGINES:-chromium firefox webkit}; do
+    start=$SECONDS
+    for file in "$@"; do
+        echo "== $engine: $file"
+        ENGINE="$engine" node --test "$file" || failed+=("$engine: $file")
+    done
+    timings+=("$engine $((SECONDS - start)) s")
 done
-exit "$failed"
+echo "== time per engine: $(IFS=,; echo "${timings[*]}")"
+if ((${#failed[@]})); then
+    printf 'failed: %s\n' "${failed[@]}" >&2
+    exit 1
+fi

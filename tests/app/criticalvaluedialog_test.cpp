@@ -196,6 +196,29 @@ TEST_F(CriticalValueDialogTest, KeyboardAndNames) {
     dialog->reject();
 }
 
+// The dialog's words are the core's, which the page shows too; its keys are the core's letters.
+TEST_F(CriticalValueDialogTest, ShowsTheCoresWordsAndKeys) {
+    auto dialog = Open();
+    EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8(core::FindCaption));
+    EXPECT_EQ(dialog->ProbabilityEdit->accessibleName(), QString::fromUtf8(core::ProbabilityName));
+    EXPECT_EQ(dialog->ProbabilityEdit->accessibleDescription(),
+              QString::fromUtf8(core::ProbabilityHint));
+    EXPECT_EQ(dialog->FigureGroup->title(),
+              QString::fromStdString(core::Mnemonic(core::FigureCaption)));
+    EXPECT_EQ(dialog->TwoSidedNote->text(), QString::fromUtf8(core::TwoSidedNote));
+    QRadioButton* const buttons[] = {dialog->LowerButton, dialog->TwoSidedButton,
+                                     dialog->UpperButton};
+    for (size_t i = 0; i < core::TailChoices.size(); ++i) {
+        EXPECT_EQ(buttons[i]->text(), QString::fromUtf8(core::TailChoices[i].tag));
+        EXPECT_EQ(buttons[i]->accessibleName(), QString::fromUtf8(core::TailChoices[i].name));
+    }
+    QTest::keyClick(dialog.get(), core::KeyOf(core::FigureCaption), Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->UpperButton);
+    QTest::keyClick(dialog.get(), core::KeyOf(core::ProbabilityLabel), Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), dialog->ProbabilityEdit);
+    dialog->reject();
+}
+
 } // namespace
 
 // The critical values are chosen by the core's writing of the report's figures; the report

@@ -197,12 +197,37 @@ TEST_F(WindowTest, EachDistributionRowAgreesWithTheWindow) {
     }
 }
 
-// The radio buttons of the stored layout carry the texts of the core's rows, which every front
-// end shows: blanks and accelerator alike.
-TEST_F(WindowTest, RadioButtonsShowTheirRowsLabels) {
+// The window shows the core's words, which every front end shows: blanks and accelerators
+// alike, the start values and the notice; and each key the core gives a radio button selects it.
+TEST_F(WindowTest, ControlsShowTheCoresWordsAndKeys) {
+    const auto mnemonic = [](const core::Caption& c) {
+        return QString::fromStdString(core::Mnemonic(c));
+    };
     for (const DistributionControls& row : DistributionTable) {
-        SCOPED_TRACE(row.distribution.key);
-        EXPECT_EQ((form.get()->*row.button)->text(), QString::fromUtf8(row.distribution.label));
+        const core::Distribution& d = row.distribution;
+        SCOPED_TRACE(d.key);
+        EXPECT_EQ((form.get()->*row.button)->text(), mnemonic(d.label));
+        for (int i = 0; i < d.parameterCount; ++i)
+            EXPECT_EQ((form.get()->*row.fields[static_cast<size_t>(i)])->text(),
+                      QString::fromUtf8(d.parameters[static_cast<size_t>(i)].start));
+    }
+    EXPECT_EQ(form->windowTitle(), QString::fromUtf8(core::WindowCaption));
+    EXPECT_EQ(form->RadioGroup1->title(), QString::fromUtf8(core::DistributionsCaption));
+    EXPECT_EQ(form->Button1->text(), mnemonic(core::OkCaption));
+    EXPECT_EQ(form->Button2->text(), mnemonic(core::ExitCaption));
+    EXPECT_EQ(form->CheckBox1->text(), mnemonic(core::CorrelationCaption));
+    EXPECT_EQ(form->Label1->accessibleName(), QString::fromUtf8(core::ThresholdLabel.text));
+    EXPECT_EQ(form->Edit5->accessibleName(), QString::fromUtf8(core::ThresholdName));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Panel(i), QString::fromUtf8(core::StartNotice[static_cast<size_t>(i)])) << i;
+
+    // From the last row up, so that each key changes the selection.
+    for (auto row = DistributionTable.rbegin(); row != DistributionTable.rend(); ++row) {
+        SCOPED_TRACE(row->distribution.key);
+        const char key = core::KeyOf(row->distribution.label);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        ASSERT_TRUE(Eventually([&] { return (form.get()->*row->button)->isChecked(); }));
     }
 }
 

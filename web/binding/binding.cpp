@@ -8,6 +8,7 @@
 #include "core/calculation.h"
 #include "core/command.h"
 #include "core/fields.h"
+#include "core/form.h"
 #include "core/fpu.h"
 #include "core/report.h"
 #include "stats/density.h"
@@ -235,8 +236,8 @@ std::string Calculate(const core::Distribution& distribution, const core::Comman
     json.Raw("],\"announcement\":").String(core::ReportAnnouncement(result.figures, separator));
     json.Raw(",\"copyText\":").String(core::CopyText(result.figures, separator));
     json.Raw(",\"copyHtml\":").String(core::CopyHtml(result.figures, separator));
-    json.Raw(",\"description\":").String(core::DrawingName(result, separator));
-    json.Raw(",\"drawingDescription\":").String(core::DrawingDescription(result));
+    json.Raw(",\"name\":").String(core::DrawingName(result, separator));
+    json.Raw(",\"description\":").String(core::DrawingDescription(result));
     json.Raw(",\"plan\":");
     WritePlan(json, plan, result);
     json.Raw("}");
@@ -306,6 +307,145 @@ std::string_view Text(const char* request) {
     return request;
 }
 
+// ---- The table: the form's rows, words and rules -------------------------------------------
+
+// JavaScript counts a string in UTF-16 units: the byte `at` of a UTF-8 text as such an index.
+long long Utf16Index(const char* text, int at) {
+    long long units = 0;
+    for (int i = 0; i < at; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1; // a lead byte; four bytes make a surrogate pair
+    }
+    return units;
+}
+
+// {text, key, at}: the caption as shown, its key letter (null for none) and the index of the
+// underlined letter in text (null for none; with a null key the letter is only drawn).
+void WriteCaption(Json& json, const core::Caption& caption) {
+    json.Raw("{\"text\":").String(caption.text).Raw(",\"key\":");
+    if (caption.key)
+        json.String(std::string(1, core::KeyOf(caption)));
+    else
+        json.Raw("null");
+    json.Raw(",\"at\":");
+    if (caption.at >= 0)
+        json.Integer(Utf16Index(caption.text, caption.at));
+    else
+        json.Raw("null");
+    json.Raw("}");
+}
+
+// A field as a rule names it: by its name to a screen reader, which is unique in the form.
+const char* FieldName(const core::Distribution& row, int field) {
+    return field == core::ThresholdField ? core::ThresholdName
+                                         : row.parameters[static_cast<std::size_t>(field)].field;
+}
+
+// {enable: [field names], correlation, focus: field name}: every parameter field off and Corr.C.
+// hidden, then these.
+void WriteChange(Json& json, const core::FieldChange& change, const core::Distribution& row) {
+    json.Raw("{\"enable\":[");
+    for (int i = 0; i < change.enabledCount; ++i)
+        json.Raw(i == 0 ? "" : ",")
+            .String(FieldName(row, change.enabled[static_cast<std::size_t>(i)]));
+    json.Raw("],\"correlation\":").Bool(change.correlation);
+    json.Raw(",\"focus\":").String(FieldName(row, change.focus)).Raw("}");
+}
+
+const char* TailTag(core::Tail tail) {
+    for (const core::TailChoice& choice : core::TailChoices)
+        if (choice.tail == tail)
+            return choice.tag;
+    return "";
+}
+
+// [{key, label, fields: [{name, integer, start}], shape, correlation, select, tails}]: `select`
+// what a selection of the row does to the fields, `tails` the figures "Find grænseværdi…"
+// offers for it, in the dialog's order: {tail, label, name}.
+void WriteRows(Json& json) {
+    json.Raw("[");
+    bool first = true;
+    for (const core::Distribution& d : core::Distributions) {
+        json.Raw(first ? "{\"key\":" : ",{\"key\":").String(d.key);
+        first = false;
+        json.Raw(",\"label\":");
+        WriteCaption(json, d.label);
+        json.Raw(",\"fields\":[");
+        for (int i = 0; i < d.parameterCount; ++i) {
+            const core::Parameter& parameter = d.parameters[static_cast<std::size_t>(i)];
+            json.Raw(i == 0 ? "{\"name\":" : ",{\"name\":").String(parameter.field);
+            json.Raw(",\"integer\":").Bool(parameter.integer);
+            json.Raw(",\"start\":").String(parameter.start).Raw("}");
+        }
+        json.Raw("],\"shape\":").String(d.shape == core::Shape::Curve ? "curve" : "bars");
+        json.Raw(",\"correlation\":").Bool(d.correlation).Raw(",\"select\":");
+        WriteChange(json, core::SelectionChange(d), d);
+        json.Raw(",\"tails\":[");
+        bool firstTail = true;
+        for (const core::TailChoice& choice : core::TailChoices) {
+            if (!core::TailOffered(d.shape, choice.tail))
+                continue;
+            json.Raw(firstTail ? "{\"tail\":" : ",{\"tail\":").String(choice.tag);
+            firstTail = false;
+            json.Raw(",\"label\":").String(choice.tag).Raw(",\"name\":").String(choice.name);
+            json.Raw("}");
+        }
+        json.Raw("]}");
+    }
+    json.Raw("]");
+}
+
+// {text, shortcut: {text, control, shift, key}}
+void WriteCommand(Json& json, const core::Command& command) {
+    const core::Shortcut& s = command.shortcut;
+    json.Raw("{\"text\":").String(command.text).Raw(",\"shortcut\":{\"text\":");
+    json.String(core::ShortcutText(s)).Raw(",\"control\":").Bool(s.control);
+    json.Raw(",\"shift\":").Bool(s.shift).Raw(",\"key\":").String(std::string(1, s.key));
+    json.Raw("}}");
+}
+
+// The form's words beside the rows, and the rules that belong to no row: the start and the
+// threshold label's click.
+void WriteTexts(Json& json) {
+    const core::Distribution& start = core::StartDistribution();
+    json.Raw("{\"window\":").String(core::WindowCaption);
+    json.Raw(",\"distributions\":").String(core::DistributionsCaption);
+    json.Raw(",\"notice\":[");
+    for (std::size_t i = 0; i < core::StartNotice.size(); ++i)
+        json.Raw(i == 0 ? "" : ",").String(core::StartNotice[i]);
+    json.Raw("],\"noticeAnnouncement\":")
+        .String(core::PanelsAnnouncement(
+            {core::StartNotice[0], core::StartNotice[1], core::StartNotice[2]}));
+    json.Raw(",\"noDrawing\":").String(core::NoDrawingName);
+    json.Raw(",\"start\":{\"distribution\":").String(start.key).Raw(",\"change\":");
+    WriteChange(json, core::StartChange(), start);
+    json.Raw("},\"threshold\":{\"name\":").String(core::ThresholdName).Raw(",\"label\":");
+    WriteCaption(json, core::ThresholdLabel);
+    json.Raw(",\"click\":");
+    WriteChange(json, core::ThresholdLabelChange(), start);
+    json.Raw("},\"ok\":");
+    WriteCaption(json, core::OkCaption);
+    json.Raw(",\"exit\":");
+    WriteCaption(json, core::ExitCaption);
+    json.Raw(",\"correlation\":");
+    WriteCaption(json, core::CorrelationCaption);
+    json.Raw(",\"commands\":{\"find\":");
+    WriteCommand(json, core::FindThresholdCommand);
+    json.Raw(",\"copyReport\":");
+    WriteCommand(json, core::CopyReportCommand);
+    json.Raw(",\"copyPicture\":");
+    WriteCommand(json, core::CopyPictureCommand);
+    json.Raw("},\"find\":{\"caption\":").String(core::FindCaption);
+    json.Raw(",\"probability\":{\"label\":");
+    WriteCaption(json, core::ProbabilityLabel);
+    json.Raw(",\"name\":").String(core::ProbabilityName);
+    json.Raw(",\"hint\":").String(core::ProbabilityHint).Raw("},\"figure\":");
+    WriteCaption(json, core::FigureCaption);
+    json.Raw(",\"twoSidedNote\":").String(core::TwoSidedNote);
+    json.Raw(",\"start\":").String(TailTag(core::StartTail)).Raw("}}");
+}
+
 } // namespace
 
 extern "C" {
@@ -316,23 +456,15 @@ const double* sandsynlighed_numbers() {
     return g_numbers.data();
 }
 
-// [{key, label, fields: [{name, integer}], shape, correlation}] in the radio buttons' order.
+// {rows, texts}: the six distributions in the radio buttons' order and the form's words, as
+// WriteRows and WriteTexts describe them.
 const char* sandsynlighed_table() try {
     Json json;
-    json.Raw("[");
-    bool first = true;
-    for (const core::Distribution& d : core::Distributions) {
-        json.Raw(first ? "{\"key\":" : ",{\"key\":").String(d.key);
-        first = false;
-        json.Raw(",\"label\":").String(d.label).Raw(",\"fields\":[");
-        for (int i = 0; i < d.parameterCount; ++i) {
-            json.Raw(i == 0 ? "{\"name\":" : ",{\"name\":").String(d.parameters[i].field);
-            json.Raw(",\"integer\":").Bool(d.parameters[i].integer).Raw("}");
-        }
-        json.Raw("],\"shape\":").String(d.shape == core::Shape::Curve ? "curve" : "bars");
-        json.Raw(",\"correlation\":").Bool(d.correlation).Raw("}");
-    }
-    json.Raw("]");
+    json.Raw("{\"rows\":");
+    WriteRows(json);
+    json.Raw(",\"texts\":");
+    WriteTexts(json);
+    json.Raw("}");
     return Keep(json.Text());
 } catch (...) {
     return Failure();

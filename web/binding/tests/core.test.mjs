@@ -15,7 +15,7 @@ const { loadCore } = await import(pathToFileURL(resolve(folder, 'core.mjs')).hre
 const core = await loadCore();
 
 // The number of fields of each row: a request holds exactly that many texts.
-const fieldCount = Object.fromEntries(core.table().map((row) => [row.key, row.fields.length]));
+const fieldCount = Object.fromEntries(core.table().rows.map((row) => [row.key, row.fields.length]));
 
 // The columns of a row by its command and outcome. A row that does not fit stops the tests, as it
 // stops the window's (tests/support/cases.cpp): none runs over a table that lost cases.
@@ -85,14 +85,13 @@ for (const row of readCases()) {
 }
 
 test('table: the six distributions in the radio buttons\' order', () => {
-  const table = core.table();
+  const table = core.table().rows;
   assert.deepEqual(table.map((row) => row.key),
                    ['normal', 't', 'chi-square', 'F', 'binomial', 'Poisson']);
   assert.deepEqual(table.map((row) => row.shape),
                    ['curve', 'curve', 'curve', 'curve', 'bars', 'bars']);
   assert.deepEqual(table.map((row) => row.correlation), [false, true, false, false, false, false]);
   assert.deepEqual(table[4].fields.map((field) => field.integer), [true, false]);
-  assert.ok(table.every((row) => row.label.includes('&')));
 });
 
 test('plan: the curve sampled from its start to its end in the given steps', () => {

@@ -1,6 +1,7 @@
-// The window's form on a page: selection rules, OK, the report, the drawing, the messages, the
-// way back from a probability and the copy commands. Every figure, message, threshold and
-// description comes from the core; the page only shows them.
+// The window's form on a page: OK, the report, the drawing, the messages, the way back from a
+// probability and the copy commands. Every word, start value and rule of the form (which fields a
+// selection enables, what the threshold's label does, which figures the way back offers), every
+// figure, message and threshold comes from the core; the page only shows them.
 import { loadCore } from './core.mjs';
 import { announcer } from './announce.mjs';
 import { drawPlan, fitCanvas, readPens } from './drawing.mjs';
@@ -8,9 +9,6 @@ import { dropLink, linkFor, readLink, showLink } from './link.mjs';
 
 const $ = (id) => document.getElementById(id);
 
-// The texts the window's stored layout puts into the fields at start.
-const START_TEXTS = { normal: ['0', '1'] };
-const NO_DRAWING = 'Tegning uden resultat';
 const LAST_QUESTION = 'sandsynlighed.findQuestion';
 const SAMPLES = 100; // the window's PlotFunction steps
 
@@ -38,6 +36,7 @@ const probability = $('probability');
 const pensRoot = document.createElement('div');
 
 let core = null;
+let texts = null; // the form's words and the rules that belong to no row
 let rows = [];
 let lastReport = null; // what the copy command copies: the report shown
 let plan = null; // what the canvas shows
@@ -49,26 +48,24 @@ function element(tag, attributes = {}, ...children) {
   return node;
 }
 
-// A caption with "&" before its accelerator letter: the letter underlined, the "&" gone.
-function caption(text) {
-  const at = text.indexOf('&');
-  if (at < 0 || at + 1 >= text.length) return { nodes: [text], key: null, plain: text };
-  const key = text[at + 1];
-  return {
-    nodes: [text.slice(0, at), element('span', { class: 'accelerator' }, key), text.slice(at + 2)],
-    key: key.toLowerCase(),
-    plain: text.slice(0, at) + text.slice(at + 1),
-  };
+// A caption from the core, {text, key, at}: the letter at `at` underlined; a key, where there is
+// one, becomes the element's accesskey.
+function caption({ text, at }) {
+  if (at === null) return [text];
+  return [text.slice(0, at), element('span', { class: 'accelerator' }, text[at]), text.slice(at + 1)];
+}
+function giveKey(node, { key }) {
+  if (key === null) node.removeAttribute('accesskey');
+  else node.setAttribute('accesskey', key.toLowerCase());
 }
 
 function buildRows(table) {
   const group = $('distributions');
   $('loading').remove();
-  rows = table.map((entry) => {
-    const label = caption(entry.label);
+  rows = table.rows.map((entry) => {
     const radio = element('input', { type: 'radio', name: 'distribution', value: entry.key });
-    if (label.key) radio.setAttribute('accesskey', label.key);
-    const fields = entry.fields.map((field, i) =>
+    giveKey(radio, entry.label);
+    const fields = entry.fields.map((field) =>
       element('input', {
         type: 'text',
         'aria-label': field.name,
@@ -76,7 +73,7 @@ function buildRows(table) {
         spellcheck: 'false',
         autocapitalize: 'off',
         enterkeyhint: 'go',
-        value: START_TEXTS[entry.key]?.[i] ?? '',
+        value: field.start,
         class: field.integer ? 'field integer' : 'field',
       }),
     );
@@ -84,40 +81,86 @@ function buildRows(table) {
     const extras = [];
     if (entry.correlation) {
       checkbox = element('input', { type: 'checkbox', name: 'correlation' });
-      extras.push(element('label', { class: 'correlation', hidden: '' }, checkbox, 'Corr.C.'));
+      giveKey(checkbox, texts.correlation);
+      extras.push(element('label', { class: 'correlation', hidden: '' }, checkbox,
+                          ...caption(texts.correlation)));
     }
     const row = element(
       'div',
       { class: `distribution fields-${fields.length}` },
-      element('label', { class: 'choice' }, radio, element('span', { class: 'caption' }, ...label.nodes)),
+      element('label', { class: 'choice' }, radio, element('span', { class: 'caption' }, ...caption(entry.label))),
       ...fields,
       ...extras,
     );
     group.append(row);
     const item = { entry, radio, fields, checkbox, checkboxLabel: extras[0] ?? null };
     radio.addEventListener('change', () => {
-      if (radio.checked) select(item);
+      if (radio.checked) apply(entry.select, item);
     });
     return item;
   });
-  // At start the first distribution is selected with its fields, the threshold has the focus.
-  rows[0].radio.checked = true;
-  disableInputs();
-  rows[0].fields.forEach((f) => (f.disabled = false));
+  const start = rows.find((row) => row.entry.key === texts.start.distribution);
+  start.radio.checked = true;
+  apply(texts.start.change, start);
 }
 
-function disableInputs() {
-  for (const row of rows) {
-    row.fields.forEach((f) => (f.disabled = true));
-    if (row.checkboxLabel) row.checkboxLabel.hidden = true;
+// The form's words outside the rows.
+function showTexts() {
+  document.title = texts.window;
+  $('title').textContent = texts.window;
+  $('distributions-caption').textContent = texts.distributions;
+  $('threshold-label').replaceChildren(...caption(texts.threshold.label));
+  threshold.setAttribute('aria-label', texts.threshold.name);
+  $('ok').replaceChildren(...caption(texts.ok));
+  giveKey($('ok'), texts.ok);
+  const commands = { find: 'find', copyReport: 'copy-report', copyPicture: 'copy-picture' };
+  const keys = [`Enter: ${texts.ok.text}`];
+  for (const [name, id] of Object.entries(commands)) {
+    const { text, shortcut } = texts.commands[name];
+    $(id).textContent = text;
+    const parts = [...(shortcut.control ? ['Control'] : []), ...(shortcut.shift ? ['Shift'] : []), shortcut.key];
+    $(id).setAttribute('aria-keyshortcuts', parts.join('+'));
+    keys.push(`${shortcut.text}: ${text}`);
   }
+  $('keys').textContent = keys.join(' · ');
+  texts.notice.forEach((text, i) => {
+    $(`figure-${i}`).textContent = text;
+  });
+  $('report-spoken').textContent = texts.noticeAnnouncement;
+  describeDrawing(null);
+
+  const find = texts.find;
+  $('find-title').textContent = find.caption;
+  $('probability-label').replaceChildren(...caption(find.probability.label));
+  probability.setAttribute('aria-label', find.probability.name);
+  giveKey(probability, find.probability.label);
+  $('probability-hint').textContent = find.probability.hint;
+  $('tails-caption').replaceChildren(...caption(find.figure));
+  $('two-sided-note').textContent = find.twoSidedNote;
 }
 
-function select(row) {
-  disableInputs();
-  if (row.checkboxLabel) row.checkboxLabel.hidden = false;
-  row.fields.forEach((f) => (f.disabled = false));
-  row.fields[0]?.focus();
+// What the canvas is to a screen reader: the drawing's name and what it shows, or the core's name
+// for a strip without a result.
+function describeDrawing(result) {
+  canvas.setAttribute('aria-label', result ? result.name : texts.noDrawing);
+  $('drawing-description').textContent = result ? result.description : '';
+}
+
+// A rule of the core for the fields: every parameter field off and Corr.C. hidden, then the
+// named fields on, Corr.C. of `row` shown where the rule says so, and the focus into the named
+// field.
+function apply(change, row) {
+  const named = new Map([[texts.threshold.name, threshold]]);
+  for (const each of rows) {
+    each.fields.forEach((f, i) => {
+      f.disabled = true;
+      named.set(each.entry.fields[i].name, f);
+    });
+    if (each.checkboxLabel) each.checkboxLabel.hidden = true;
+  }
+  if (change.correlation && row.checkboxLabel) row.checkboxLabel.hidden = false;
+  for (const name of change.enable) named.get(name).disabled = false;
+  named.get(change.focus).focus();
 }
 
 function selectedRow() {
@@ -208,16 +251,14 @@ function calculate() {
   if (result.status === 'ok') {
     plan = result.plan;
     redraw();
-    canvas.setAttribute('aria-label', result.description);
-    $('drawing-description').textContent = result.drawingDescription;
+    describeDrawing(result);
     showReport(result);
     showLink(linkFor({ ...request(row), threshold: threshold.value }, separator));
   } else if (result.status === 'message') {
     if (result.cleared) {
       plan = result.plan;
       redraw();
-      canvas.setAttribute('aria-label', NO_DRAWING);
-      $('drawing-description').textContent = '';
+      describeDrawing(null);
     }
     result.shown = showError(result.message);
   } else if (result.status === 'fatal') {
@@ -242,11 +283,10 @@ function enterSubmits(event) {
 }
 form.addEventListener('keydown', enterSubmits);
 
-// The label's click is the window's: every parameter field off, the cursor into the threshold.
+// The label's click does what the core's rule for it says.
 $('threshold-label').addEventListener('click', (event) => {
   event.preventDefault();
-  disableInputs();
-  threshold.focus();
+  if (core) apply(texts.threshold.click, selectedRow());
 });
 
 // ---- Find grænseværdi… ---------------------------------------------------------------------
@@ -254,12 +294,12 @@ $('threshold-label').addEventListener('click', (event) => {
 function readLastQuestion() {
   try {
     const saved = JSON.parse(localStorage.getItem(LAST_QUESTION) ?? 'null');
-    if (saved && typeof saved.probability === 'string' && ['<', '2*', '>'].includes(saved.tail))
-      return saved;
+    const known = rows.some((row) => row.entry.tails.some(({ tail }) => tail === saved?.tail));
+    if (saved && typeof saved.probability === 'string' && known) return saved;
   } catch {
     // A question that cannot be read is no question.
   }
-  return { probability: '', tail: '>' };
+  return { probability: '', tail: texts.find.start };
 }
 
 function saveLastQuestion(question) {
@@ -275,18 +315,32 @@ let findOpener = null;
 function openFind() {
   const row = selectedRow();
   if (!core || !row || findDialog.open || errorDialog.open) return;
-  const discrete = row.entry.shape === 'bars';
   const last = readLastQuestion();
-  $('two-sided-choice').hidden = discrete;
-  $('two-sided-note').hidden = discrete;
-  const tail = discrete && last.tail === '2*' ? '>' : last.tail;
-  for (const radio of findDialog.querySelectorAll('input[name="tail"]'))
-    radio.checked = radio.value === tail;
+  // The figures this distribution offers; one asked last that it does not offer gives way to the
+  // one checked at start.
+  const offered = row.entry.tails;
+  const tail = offered.some((t) => t.tail === last.tail) ? last.tail : texts.find.start;
+  $('tail-choices').replaceChildren(
+    ...offered.map((choice) => {
+      const radio = element('input', { type: 'radio', name: 'tail', value: choice.tail, 'aria-label': choice.name });
+      radio.checked = choice.tail === tail;
+      radio.addEventListener('change', keyToCheckedFigure);
+      return element('label', {}, radio, choice.label);
+    }),
+  );
+  keyToCheckedFigure();
+  $('two-sided-note').hidden = !offered.some((t) => t.tail === '2*');
   probability.value = last.probability;
   findOpener = document.activeElement;
   findDialog.showModal();
   probability.focus();
   probability.select();
+}
+
+// The frame's key goes to the checked figure, as the window's Alt+F does.
+function keyToCheckedFigure() {
+  for (const radio of findDialog.querySelectorAll('input[name="tail"]'))
+    giveKey(radio, radio.checked ? texts.find.figure : { key: null });
 }
 
 function closeFind() {
@@ -307,7 +361,7 @@ $('find-form').addEventListener('submit', async (event) => {
   event.preventDefault();
   const row = selectedRow();
   if (!row) return closeFind();
-  const tail = findDialog.querySelector('input[name="tail"]:checked')?.value ?? '>';
+  const tail = findDialog.querySelector('input[name="tail"]:checked')?.value ?? texts.find.start;
   const asked = { probability: probability.value, tail };
   const found = core.find({ ...request(row), tail, probability: asked.probability });
   if (found.status === 'refused') {
@@ -389,9 +443,15 @@ async function start() {
   root.dataset.core = 'loading';
   core = await loadCore();
   root.dataset.core = 'loaded';
-  buildRows(core.table());
-  for (const id of ['threshold', 'ok', 'find', 'copy-report', 'copy-picture']) $(id).disabled = false;
-  threshold.focus();
+  const table = core.table();
+  texts = table.texts;
+  showTexts();
+  for (const id of ['threshold', 'ok', 'find', 'copy-report', 'copy-picture']) {
+    $(id).disabled = false;
+    $(id).hidden = false;
+  }
+  $('keys').hidden = false;
+  buildRows(table);
   if (root.dataset.failed) return;
   root.dataset.ready = 'true';
   performance.mark('form-ready');
@@ -405,10 +465,8 @@ function openLink() {
   if (!asked || errorDialog.open || findDialog.open) return;
   const row = rows.find((r) => r.entry.key === asked.distribution);
   row.radio.checked = true;
-  disableInputs();
-  if (row.checkboxLabel) row.checkboxLabel.hidden = false;
+  apply(row.entry.select, row);
   row.fields.forEach((field, i) => {
-    field.disabled = false;
     field.value = asked.fields[i] ?? '';
   });
   if (row.checkbox) row.checkbox.checked = asked.correlation;

@@ -1,12 +1,14 @@
 // The window's own table of cases, typed into the page as a user types them: every
 // distribution's figures, every message, the fatal exit and the way back. The cases written with
-// a decimal comma run in a Danish browser (--lang=da, locale da-DK), the others in an English one.
+// a decimal comma run in a Danish browser (da-DK), the others in an English one (en-US).
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 import {
-  closeError, drawingName, errorMessage, fill, launch, openPage, ready, report, repo, startServer,
+  closeError, drawingName, errorMessage, fieldCount, fill, launch, openPage, reloadedBy, report, repo, site,
+  startServer,
 } from './harness.mjs';
 
 const lines = readFileSync(join(repo, 'tests', 'reference', 'cases.tsv'), 'utf8').split('\n');
@@ -23,30 +25,29 @@ const cases = lines
     return { ...common, tail, probability, outcome, expected };
   });
 
-let server;
-const browsers = {};
+let server, browser;
 before(async () => {
   server = await startServer();
-  browsers['.'] = await launch();
-  browsers[','] = await launch({ danish: true });
+  browser = await launch();
 });
 after(async () => {
-  for (const browser of Object.values(browsers)) await browser.close();
+  await browser?.close();
   await server?.stop();
 });
 
-const NOTICE = ['MIT-licens', '2026', 'Kontakt: README'];
+// What the page shows before a report, as the core says.
+const { texts } = (await (await import(pathToFileURL(join(site, 'core.mjs')).href)).loadCore()).table();
+const NOTICE = texts.notice;
 
 async function open(c) {
-  const opened = await openPage(browsers[c.separator], server.url, { danish: c.separator === ',' });
+  const opened = await openPage(browser, server.url, { danish: c.separator === ',' });
+  // The language the browser says it has decides the separator the page reads.
+  assert.equal(await opened.page.evaluate(() => navigator.language), c.separator === ',' ? 'da-DK' : 'en-US');
   const table = await opened.page.$$eval('input[name="distribution"]', (radios) => radios.map((r) => r.value));
   assert.ok(table.includes(c.distribution), `${c.distribution} is one of ${table}`);
   // Corr.C. belongs to t; ticked there, it stays ticked when another distribution is chosen.
   if (c.correlation) await fill(opened.page, { distribution: 't', correlation: true });
-  const count = await opened.page
-    .locator(`input[name="distribution"][value="${c.distribution}"]`)
-    .locator('xpath=ancestor::div[contains(@class,"distribution")]//input[@type="text"]')
-    .count();
+  const count = await fieldCount(opened.page, c.distribution);
   await fill(opened.page, { distribution: c.distribution, fields: c.fields.slice(0, count) });
   return opened;
 }
@@ -68,20 +69,19 @@ describe('calculate', () => {
       await page.keyboard.press('Enter');
       if (c.outcome === 'ok') {
         assert.deepEqual(await report(page), c.expected);
-        assert.notEqual(await drawingName(page), 'Tegning uden resultat');
+        assert.notEqual(await drawingName(page), texts.noDrawing);
         assert.ok((await inked(page)) > 0, 'something is drawn');
       } else if (c.outcome === 'message') {
         const [message, cleared] = c.expected;
         assert.equal(await errorMessage(page), message);
         await closeError(page);
         assert.deepEqual(await report(page), NOTICE, 'the report stays');
-        assert.equal(await drawingName(page), 'Tegning uden resultat');
+        assert.equal(await drawingName(page), texts.noDrawing);
         if (cleared === '0') assert.equal(await inked(page), 0, 'nothing drawn before the fault');
       } else if (c.outcome === 'fatal') {
         assert.equal(await errorMessage(page), c.expected[0]);
         // After the box the program has ended; the page starts afresh.
-        await Promise.all([page.waitForEvent('load'), page.keyboard.press('Enter')]);
-        await ready(page);
+        await reloadedBy(page, () => page.keyboard.press('Enter'));
         assert.equal(await page.inputValue('#threshold'), '');
         assert.deepEqual(await report(page), NOTICE);
         assert.equal(await page.isChecked('input[name="distribution"][value="normal"]'), true);

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  drawingName, errorMessage, fill, launch, openPage, ready, report, site, startServer, until,
+  drawingName, errorMessage, fill, launch, openPage, ready, reloadedBy, report, site, startServer, until,
 } from './harness.mjs';
 import { builtCore } from './built.mjs';
 
@@ -34,8 +34,8 @@ test('OK writes the calculation into the address and Back still leaves the page'
   await page.keyboard.press('Enter');
   assert.equal(await hash(page), '#d=normal&f=0&f=1&x=1.96');
   assert.equal(await page.evaluate(() => history.length), entries);
-  await page.goBack();
-  assert.match(page.url(), /\?from=here$/);
+  await reloadedBy(page, () => page.evaluate(() => history.back()));
+  assert.match(await page.url(), /\?from=here$/);
   await context.close();
 });
 
@@ -43,7 +43,7 @@ test('an address with a calculation shows what typing it and Enter shows, in eit
   const typed = await openPage(browser, server.url, { danish: true });
   await fill(typed.page, { distribution: 't', fields: ['10'], threshold: '2,228' });
   await typed.page.keyboard.press('Enter');
-  const link = typed.page.url();
+  const link = await typed.page.url();
   assert.match(link, /#d=t&f=10&x=2\.228$/);
   const danish = await openPage(browser, link, { danish: true });
   assert.deepEqual(await shown(danish.page), await shown(typed.page));
@@ -92,8 +92,7 @@ describe('an address is typed text', () => {
     assert.equal(expected.status, 'fatal');
     const { page, context } = await openPage(browser, server.url + fragment);
     assert.equal(await errorMessage(page), expected.message);
-    await Promise.all([page.waitForEvent('load'), page.keyboard.press('Enter')]);
-    await ready(page);
+    await reloadedBy(page, () => page.keyboard.press('Enter'));
     assert.equal(await hash(page), '');
     assert.equal(await errorMessage(page), null);
     assert.deepEqual(await report(page), ['MIT-licens', '2026', 'Kontakt: README']);

@@ -2,7 +2,7 @@
 // colours, a phone's width and 200 % zoom without sideways scrolling, touch targets.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { contrast, launch, openPage, pixels, startServer } from './harness.mjs';
+import { contrast, launch, needs, openPage, pixels, startServer, Unsupported } from './harness.mjs';
 
 let server, browser;
 before(async () => {
@@ -28,16 +28,29 @@ function pens(counts) {
   return { background, curve, marker };
 }
 
-async function calculated(options) {
-  const opened = await openPage(browser, server.url, options);
+// A page with a result drawn, or null after a skip where this engine cannot show the page so.
+async function calculated(t, options) {
+  // A ratio of 1 is every engine's own.
+  const asked = Object.keys(options).filter((key) => !(key === 'deviceScaleFactor' && options[key] === 1));
+  if (needs(t, ...asked)) return null;
+  let opened;
+  try {
+    opened = await openPage(browser, server.url, options);
+  } catch (error) {
+    if (!(error instanceof Unsupported)) throw error;
+    t.skip(error.message);
+    return null;
+  }
   await opened.page.fill('#threshold', '1');
   await opened.page.keyboard.press('Enter');
   return opened;
 }
 
 for (const scheme of ['light', 'dark']) {
-  test(`${scheme}: curve 4.5:1, marker 3:1 and the red label 4.5:1 on their backgrounds`, async () => {
-    const { page, context } = await calculated({ colorScheme: scheme });
+  test(`${scheme}: curve 4.5:1, marker 3:1 and the red label 4.5:1 on their backgrounds`, async (t) => {
+    const opened = await calculated(t, { colorScheme: scheme });
+    if (!opened) return;
+    const { page, context } = opened;
     const drawing = pens(await pixels(page, '#drawing'));
     assert.ok(drawing.curve && drawing.marker, JSON.stringify(drawing));
     assert.ok(contrast(drawing.curve, drawing.background) >= 4.5, JSON.stringify(drawing));
@@ -52,9 +65,12 @@ for (const scheme of ['light', 'dark']) {
   });
 }
 
-test('forced colours: the drawing takes the system colours and stays legible', async () => {
+test('forced colours: the drawing takes the system colours and stays legible', async (t) => {
   for (const scheme of ['light', 'dark']) {
-    const { page, context } = await calculated({ forcedColors: 'active', colorScheme: scheme });
+    const opened = await calculated(t, { forcedColors: 'active', colorScheme: scheme });
+    if (!opened) return;
+    const { page, context } = opened;
+    assert.equal(await page.evaluate(() => matchMedia('(forced-colors: active)').matches), true, 'forced colours on');
     const counts = await pixels(page, '#drawing');
     const sorted = Object.entries(counts).sort((a, b) => b[1] - a[1]).map(([k]) => rgb(k));
     const background = sorted[0];
@@ -71,10 +87,11 @@ describe('no sideways scrolling and targets of 24 px', () => {
     '320 px (400 % of 1280)': { viewport: { width: 320, height: 256 }, deviceScaleFactor: 4 },
   };
   for (const [name, options] of Object.entries(screens)) {
-    test(name, async () => {
-      const { page, context } = await calculated(options);
-      const t = page.locator('input[name="distribution"]').nth(1);
-      await t.check(); // shows the check box too
+    test(name, async (t) => {
+      const opened = await calculated(t, options);
+      if (!opened) return;
+      const { page, context } = opened;
+      await page.locator('input[name="distribution"]').nth(1).check(); // t shows the check box too
       const sizes = await page.evaluate(() => ({
         scroll: document.documentElement.scrollWidth,
         client: document.documentElement.clientWidth,
@@ -96,9 +113,11 @@ describe('no sideways scrolling and targets of 24 px', () => {
   }
 });
 
-test('the drawing has one backing pixel per device pixel at every ratio', async () => {
+test('the drawing has one backing pixel per device pixel at every ratio', async (t) => {
   for (const ratio of [1, 1.25, 1.5, 2, 3]) {
-    const { page, context } = await calculated({ deviceScaleFactor: ratio });
+    const opened = await calculated(t, { deviceScaleFactor: ratio });
+    if (!opened) return;
+    const { page, context } = opened;
     const [width, height, cssWidth, cssHeight] = await page.$eval('#drawing', (c) => {
       const r = c.getBoundingClientRect();
       return [c.width, c.height, r.width, r.height];

@@ -5,7 +5,7 @@ import { cp, mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
-import { launch, openPage, ready, report, site, startServer, until } from './harness.mjs';
+import { cannot, launch, openPage, ready, report, site, startServer, until } from './harness.mjs';
 
 let browser, folder;
 before(async () => {
@@ -31,8 +31,9 @@ test('a reload with the server gone shows the page and calculates', async () => 
   await page.fill('#threshold', '1.96');
   await page.keyboard.press('Enter');
   const online = await report(page);
+  // With the server gone nothing answers; where the driver can, the browser is offline too.
   await server.stop();
-  await context.setOffline(true);
+  if (!cannot('offline')) await context.setOffline(true);
   await page.reload();
   await ready(page);
   await page.fill('#threshold', '1.96');

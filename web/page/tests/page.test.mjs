@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
-  closeError, drawingName, errorMessage, fill, launch, openPage, ready, report, site, startServer, until,
+  cannot, closeError, drawingName, errorMessage, launch, needs, openPage, ready, report, site, startServer, until,
 } from './harness.mjs';
 import { builtCore } from './built.mjs';
 
@@ -19,7 +19,7 @@ after(async () => {
   await server?.stop();
 });
 
-const plain = (label) => label.replace('&', '').replace(/\s+/g, ' ').trim();
+const plain = (label) => label.text.replace(/\s+/g, ' ').trim();
 const focusedId = (page) => page.evaluate(() => document.activeElement?.id || document.activeElement?.getAttribute('aria-label') || document.activeElement?.value);
 
 async function fresh(options) {
@@ -30,18 +30,18 @@ describe('names and roles', () => {
   test('every control is named as in the window and the page says what it is', async () => {
     const { page, context, problems } = await fresh();
     assert.equal(await page.title(), 'Beregning af sandsynlighed');
-    for (const entry of core.table()) {
+    for (const entry of core.table().rows) {
       const radio = page.getByRole('radio', { name: plain(entry.label), exact: true });
-      assert.equal(await radio.count(), 1, entry.label);
+      assert.equal(await radio.count(), 1, entry.label.text);
       for (const field of entry.fields)
         assert.equal(await page.getByRole('textbox', { name: field.name, exact: true }).count(), 1, field.name);
     }
-    assert.equal(await page.getByRole('radio').count(), core.table().length);
+    assert.equal(await page.getByRole('radio').count(), core.table().rows.length);
     assert.equal(await page.getByRole('group', { name: 'Fordeling' }).count(), 1);
     assert.equal(await page.getByRole('textbox', { name: 'Grænseværdi', exact: true }).count(), 1);
     assert.equal(await page.getByRole('button', { name: 'OK', exact: true }).count(), 1);
     assert.equal(await page.getByRole('status').count(), 1);
-    assert.equal(await page.getByRole('img', { name: 'Tegning uden resultat' }).count(), 1);
+    assert.equal(await page.getByRole('img', { name: core.table().texts.noDrawing }).count(), 1);
     const shortcuts = {
       'Find grænseværdi…': 'Control+Shift+G',
       'Kopiér resultat': 'Control+Shift+C',
@@ -62,8 +62,8 @@ describe('selection', () => {
   test('a distribution enables its own fields, puts the cursor in the first and keeps the texts', async () => {
     const { page, context } = await fresh();
     assert.equal(await focusedId(page), 'threshold');
-    const t = core.table().find((e) => e.correlation);
-    const normal = core.table()[0];
+    const t = core.table().rows.find((e) => e.correlation);
+    const normal = core.table().rows[0];
     await page.getByRole('radio', { name: plain(t.label) }).click();
     assert.equal(await focusedId(page), t.fields[0].name);
     for (const field of normal.fields) {
@@ -76,7 +76,7 @@ describe('selection', () => {
     );
     const box = page.getByRole('checkbox', { name: 'Corr.C.' });
     await box.check();
-    const other = core.table().find((e) => e !== t && e !== normal);
+    const other = core.table().rows.find((e) => e !== t && e !== normal);
     await page.getByRole('radio', { name: plain(other.label) }).click();
     assert.equal(await page.getByRole('checkbox', { name: 'Corr.C.' }).count(), 0);
     await page.getByRole('radio', { name: plain(t.label) }).click();
@@ -92,7 +92,7 @@ describe('selection', () => {
 describe('keyboard', () => {
   test('arrow keys choose, Tab goes on, Enter runs OK from a field, a radio button and the check box', async () => {
     const { page, context } = await fresh();
-    const table = core.table();
+    const table = core.table().rows;
     // Shift+Tab from the threshold goes back through normal's fields to its radio button.
     await page.keyboard.press('Shift+Tab');
     await page.keyboard.press('Shift+Tab');
@@ -112,7 +112,7 @@ describe('keyboard', () => {
     });
     assert.equal(expected.status, 'ok');
     assert.deepEqual(await report(page), expected.report);
-    assert.equal(await drawingName(page), expected.description);
+    assert.equal(await drawingName(page), expected.name);
 
     // Enter on the check box runs OK with the box as it is: ticked, the threshold is r.
     await page.fill('#threshold', '0.5');
@@ -139,7 +139,7 @@ describe('keyboard', () => {
 });
 
 describe('messages', () => {
-  test('"Error" is a modal alert with OK focused; closing it gives the focus back and changes nothing', async () => {
+  test('"Error" is a modal dialog with OK focused; closing it gives the focus back and changes nothing', async () => {
     const { page, context } = await fresh();
     await page.fill('#threshold', '1.5');
     await page.keyboard.press('Enter');
@@ -151,25 +151,28 @@ describe('messages', () => {
       distribution: 'normal', fields: ['0', '1'], threshold: '', separator: '.', correlation: false, samples: 100,
     });
     assert.equal(empty.status, 'message');
-    const dialog = page.getByRole('alertdialog', { name: 'Error' });
+    const dialog = page.getByRole('dialog', { name: 'Error' });
     assert.equal(await dialog.count(), 1);
     assert.equal(await errorMessage(page), empty.message);
     assert.equal(await focusedId(page), 'error-ok');
-    // Modal: the form underneath cannot be reached.
-    await page.keyboard.press('Tab');
-    assert.notEqual(await focusedId(page), 'threshold');
-    assert.equal(await page.evaluate(() => document.getElementById('error').matches(':modal')), true);
-    await page.focus('#error-ok');
     await closeError(page);
     assert.equal(await focusedId(page), 'threshold');
     assert.deepEqual(await report(page), before);
     assert.equal(await drawingName(page), name);
+    // Modal: the form underneath cannot be reached. Firefox lets Tab go on to its own bars, from
+    // where a script cannot bring the keyboard back, so this comes last.
+    await page.keyboard.press('Enter');
+    assert.equal(await errorMessage(page), empty.message);
+    await page.keyboard.press('Tab');
+    assert.notEqual(await focusedId(page), 'threshold');
+    assert.equal(await page.evaluate(() => document.getElementById('error').matches(':modal')), true);
     await context.close();
   });
 });
 
 describe('copy', () => {
-  test('Kopiér resultat puts the figures and the table on the clipboard, Kopiér billede the drawing', async () => {
+  test('Kopiér resultat puts the figures and the table on the clipboard, Kopiér billede the drawing', async (t) => {
+    if (needs(t, 'clipboard')) return;
     const { page, context } = await fresh();
     await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
     await page.fill('#threshold', '1.96');
@@ -247,7 +250,7 @@ describe('find', () => {
     // The last question comes back, after a reload too; the bars offer no 2*.
     await page.reload();
     await ready(page);
-    const bars = core.table().find((e) => e.shape === 'bars');
+    const bars = core.table().rows.find((e) => e.shape === 'bars');
     await page.getByRole('radio', { name: plain(bars.label) }).click();
     await page.getByRole('button', { name: 'Find grænseværdi…' }).click();
     assert.equal(await page.inputValue('#probability'), '0.05');
@@ -265,17 +268,22 @@ describe('safety', () => {
     const { page, context, problems } = await fresh();
     const origin = new URL(server.url).origin;
     const foreign = [];
-    page.on('request', (r) => {
-      if (!r.url().startsWith(origin)) foreign.push(r.url());
-    });
+    // Where the driver reports requests, every one; in every engine, what the page loaded.
+    if (!cannot('requests'))
+      page.on('request', (r) => {
+        if (!r.url().startsWith(origin)) foreign.push(r.url());
+      });
+    const loaded = () => page.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
     await page.evaluate(() => {
       window.violations = [];
       document.addEventListener('securitypolicyviolation', (e) => window.violations.push(e.violatedDirective));
     });
     await page.fill('#threshold', '1.96');
     await page.keyboard.press('Enter');
+    foreign.push(...(await loaded()).filter((url) => !url.startsWith(origin)));
     await page.reload();
     await ready(page);
+    foreign.push(...(await loaded()).filter((url) => !url.startsWith(origin)));
     assert.deepEqual(foreign, []);
     assert.deepEqual(await context.cookies(), []);
     assert.deepEqual(await page.evaluate(() => window.violations ?? []), []);

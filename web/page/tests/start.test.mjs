@@ -1,12 +1,12 @@
 // Whatever stops the start ends in a sentence saying what happened and what to do, as an alert,
 // never in "Indlæser …" for ever; a browser language Intl refuses reads and writes the point.
 import assert from 'node:assert/strict';
-import { cp, mkdtemp, readFile, rm, unlink, writeFile } from 'node:fs/promises';
+import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { launch, report, site, startServer, until } from './harness.mjs';
-import { builtFile } from './built.mjs';
+import { launch, report, startServer, until } from './harness.mjs';
+import { copyOfSite } from './built.mjs';
 
 const RELOAD = 'Genindlæs siden; hjælper det ikke, så opdater browseren.';
 const SENTENCES = {
@@ -27,24 +27,16 @@ after(async () => {
   for (const folder of folders) await rm(folder, { recursive: true, force: true });
 });
 
-// A copy of the site with one of its files changed (or gone, for null).
-async function siteWith(name, change) {
+// A copy of the site changed as `fixture` says (see copyOfSite), opened without waiting for the
+// form.
+async function visit(fixture = {}) {
   const folder = await mkdtemp(join(tmpdir(), 'sandsynlighed-start-'));
   folders.push(folder);
-  await cp(site, folder, { recursive: true });
-  const file = builtFile(folder, name);
-  if (change === null) await unlink(file);
-  else await writeFile(file, change(await readFile(file)));
-  return folder;
-}
-
-// A page opened without waiting for the form: `script` runs in the page before its own.
-async function visit(url, script) {
+  const server = await startServer(await copyOfSite(folder, fixture));
   const context = await browser.newContext({ locale: 'en-US' });
-  if (script) await context.addInitScript(script);
   const page = await context.newPage();
-  await page.goto(url);
-  return { context, page };
+  await page.goto(server.url);
+  return { context, page, server };
 }
 
 const state = (page) =>
@@ -52,7 +44,7 @@ const state = (page) =>
     ready: document.documentElement.dataset.ready ?? null,
     alerts: [...document.querySelectorAll('[role="alert"]')].map((a) => a.textContent),
     loading: document.body.textContent.includes('Indlæser'),
-    enabled: [...document.querySelectorAll('#form input, #form button')].filter((c) => !c.disabled).length,
+    ok: document.getElementById('ok').disabled,
   }));
 
 describe('a failure before the form takes input', () => {
@@ -60,27 +52,27 @@ describe('a failure before the form takes input', () => {
     {
       name: 'a module that does not compile',
       kind: 'core',
-      site: () => siteWith('sandsynlighed-core.wasm', (bytes) => Buffer.concat([bytes.subarray(0, 64), Buffer.from('not a module')])),
+      changes: { 'sandsynlighed-core.wasm': (bytes) => Buffer.concat([bytes.subarray(0, 64), Buffer.from('not a module')]) },
     },
     {
       name: 'a module missing',
       kind: 'core',
-      site: () => siteWith('sandsynlighed-core.wasm', null),
+      changes: { 'sandsynlighed-core.wasm': null },
     },
     {
       name: 'a script that does not parse',
       kind: 'script',
-      site: () => siteWith('drawing.mjs', (text) => `${text}\n export const = ;\n`),
+      changes: { 'drawing.mjs': (text) => `${text}\n export const = ;\n` },
     },
     {
       name: 'a script that does not load',
       kind: 'script',
-      site: () => siteWith('link.mjs', null),
+      changes: { 'link.mjs': null },
     },
     {
       name: 'an error thrown while starting',
       kind: 'script',
-      script: () => {
+      first: () => {
         window.ResizeObserver = function () {
           throw new Error('broken');
         };
@@ -89,30 +81,31 @@ describe('a failure before the form takes input', () => {
     {
       name: 'a browser without WebAssembly exceptions',
       kind: 'unsupported',
-      script: () => {
+      first: () => {
         delete WebAssembly.Exception;
         delete WebAssembly.Tag;
       },
     },
   ];
-  for (const { name, kind, site: changed, script } of cases)
+  for (const { name, kind, ...fixture } of cases)
     test(name, async () => {
-      const server = await startServer(changed ? await changed() : site);
-      const { page, context } = await visit(server.url, script);
+      const { page, context, server } = await visit(fixture);
       await until(page, () => document.querySelector('[role="alert"]') !== null);
       // A moment more: nothing may bring the form or "Indlæser …" back.
       await page.waitForTimeout(300);
-      assert.deepEqual(await state(page), { ready: null, alerts: [SENTENCES[kind]], loading: false, enabled: 0 });
+      assert.deepEqual(await state(page), { ready: null, alerts: [SENTENCES[kind]], loading: false, ok: true });
       await context.close();
       await server.stop();
     });
 });
 
 test('a browser language Intl refuses reads and writes the point', async () => {
-  const server = await startServer(site);
-  const { page, context } = await visit(server.url, () => {
-    Object.defineProperty(Navigator.prototype, 'language', { get: () => 'C' });
-    Object.defineProperty(Navigator.prototype, 'languages', { get: () => ['C'] });
+  // As WebKitGTK under the C locale says.
+  const { page, context, server } = await visit({
+    first: () => {
+      Object.defineProperty(Navigator.prototype, 'language', { get: () => 'C' });
+      Object.defineProperty(Navigator.prototype, 'languages', { get: () => ['C'] });
+    },
   });
   await until(page, () => document.documentElement.dataset.ready === 'true');
   assert.equal(await page.evaluate(() => navigator.language), 'C');

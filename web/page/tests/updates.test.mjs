@@ -139,13 +139,15 @@ describe('a version published while a first visit is still starting', () => {
       await ask('hold');
       const context = await browser.newContext({ locale: 'en-US' });
       const page = await context.newPage();
-      await page.goto(server.url, { waitUntil: 'commit' });
+      // Not awaited: the navigation may wait for the held file.
+      const going = page.goto(server.url);
       for (let i = 0; (await ask('held')).trim() === '0'; i++) {
         assert.ok(i < 150, 'the module was never asked for');
         await new Promise((resolve) => setTimeout(resolve, 100));
       }
       const second = await publish(folder, first, 'b', { keepOld });
       await ask('release');
+      await going;
       if (keepOld) {
         await ready(page);
         await calculates(page);
@@ -187,8 +189,8 @@ test('two copies under different paths work offline side by side, links too', as
     await ready(page);
     await controlled(page);
   }
+  // The network gone, as far as these pages know.
   await server.stop();
-  await context.setOffline(true);
   for (const url of urls) {
     await page.goto(`${url}#d=normal&f=0&f=1&x=1.96`);
     await ready(page);

@@ -2,7 +2,19 @@
 // notice, a report, each dialog and the message of a start that failed.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { fill, launch, openPage, startServer, until } from './harness.mjs';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { engineName, fill, launch, openPage, startServer, until } from './harness.mjs';
+import { copyOfSite } from './built.mjs';
+
+// WebKit's MiniBrowser under WebDriver keeps its window's width (about 450 px) as the narrowest
+// viewport; Chromium and Firefox cover the phones' widths.
+function narrowness(t) {
+  if (engineName !== 'webkit') return false;
+  t.skip('webkit: MiniBrowser under WebDriver cannot be narrower than its window (about 450 px)');
+  return true;
+}
 
 let server, browser;
 before(async () => {
@@ -45,23 +57,26 @@ const states = {
 
 for (const width of [320, 360])
   for (const [name, reach] of Object.entries(states))
-    test(`${name} at ${width} px`, async () => {
+    test(`${name} at ${width} px`, async (t) => {
+      if (narrowness(t)) return;
       const { page, context } = await openPage(browser, server.url, { viewport: { width, height: 640 } });
       await reach(page);
       assert.equal(await overflow(page), 0);
       await context.close();
     });
 
-test('a failed start at 320 and 360 px', async () => {
+test('a failed start at 320 and 360 px', async (t) => {
+  if (narrowness(t)) return;
+  const folder = await mkdtemp(join(tmpdir(), 'sandsynlighed-widths-'));
+  const failing = await startServer(await copyOfSite(folder, { first: () => delete WebAssembly.Tag }));
   for (const width of [320, 360]) {
     const context = await browser.newContext({ viewport: { width, height: 640 } });
-    await context.addInitScript(() => {
-      delete WebAssembly.Tag;
-    });
     const page = await context.newPage();
-    await page.goto(server.url);
+    await page.goto(failing.url);
     await until(page, () => document.querySelector('[role="alert"]'));
     assert.equal(await overflow(page), 0, `${width} px`);
     await context.close();
   }
+  await failing.stop();
+  await rm(folder, { recursive: true, force: true });
 });
