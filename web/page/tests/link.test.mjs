@@ -50,7 +50,7 @@ test('an address with a calculation shows what typing it and Enter shows, in eit
   assert.equal(await danish.page.inputValue('#threshold'), '2,228');
   const english = await openPage(browser, link);
   const expected = core.calculate({ distribution: 't', fields: ['10'], threshold: '2.228', separator: '.', correlation: false, samples: 100 });
-  assert.deepEqual(await shown(english.page), { report: expected.report, drawing: expected.description });
+  assert.deepEqual(await shown(english.page), { report: expected.report, drawing: expected.name });
   assert.equal(await english.page.inputValue('#threshold'), '2.228');
   for (const opened of [typed, danish, english]) await opened.context.close();
 });
@@ -68,7 +68,7 @@ describe('an address is typed text', () => {
       const distribution = new URLSearchParams(fragment.slice(1)).get('d');
       const expected = core.calculate({ distribution, fields, threshold, separator: '.', correlation: false, samples: 100 });
       const { page, context, problems } = await openPage(browser, server.url + fragment);
-      if (expected.status === 'ok') assert.deepEqual(await shown(page), { report: expected.report, drawing: expected.description });
+      if (expected.status === 'ok') assert.deepEqual(await shown(page), { report: expected.report, drawing: expected.name });
       else assert.equal(await errorMessage(page), expected.message);
       assert.equal(await page.inputValue('#threshold'), threshold);
       assert.equal(await page.title(), 'Beregning af sandsynlighed');
@@ -107,6 +107,6 @@ test('an address edited in place is calculated too', async () => {
   });
   const expected = core.calculate({ distribution: 'binomial', fields: ['10', '0.5'], threshold: '3', separator: '.', correlation: false, samples: 100 });
   await until(page, () => document.getElementById('threshold').value === '3');
-  assert.deepEqual(await shown(page), { report: expected.report, drawing: expected.description });
+  assert.deepEqual(await shown(page), { report: expected.report, drawing: expected.name });
   await context.close();
 });
