@@ -73,7 +73,7 @@ test('a failed start at 320 and 360 px', async (t) => {
     const context = await browser.newContext({ viewport: { width, height: 640 } });
     const page = await context.newPage();
     await page.goto(failing.url);
-    await until(page, () => document.querySelector('[role="alert"]'));
+    await until(page, () => document.querySelector('[role="alert"]') !== null);
     assert.equal(await overflow(page), 0, `${width} px`);
     await context.close();
   }
