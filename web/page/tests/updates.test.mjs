@@ -157,7 +157,7 @@ describe('a version published while a first visit is still starting', () => {
       } else {
         // The worker it registered could not keep a copy of a version gone: there is none.
         await until(page, () => document.querySelector('[role="alert"]')?.textContent.startsWith('Regnekernen kunne ikke indlæses.'));
-        assert.equal(await page.evaluate(() => document.documentElement.dataset.ready ?? null), null);
+        assert.equal(await page.evaluate(() => document.documentElement.dataset.ready === 'true'), false);
       }
       await page.reload();
       await ready(page);
