@@ -1,49 +1,109 @@
 // Benchmarks of the page in headless chromium (not tests): navigation to a form that takes input,
-// Enter to the drawn report, and the bytes a first visit transfers.
+// on a first visit and on a repeat visit from the service worker, each beside a plain HTML page
+// with the same controls and one module script served by the same server in the same run; Enter
+// to the drawn report; the bytes a first visit transfers.
 //   node web/bench.mjs            (after bash scripts/web.sh build)
-import { launch, openPage, startServer } from './page/tests/harness.mjs';
+import { cp, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { launch, openPage, site, startServer } from './page/tests/harness.mjs';
+import { builtCore } from './page/tests/built.mjs';
 
 const RUNS = 20;
 const ENTERS = 400;
-const server = await startServer();
-const browser = await launch();
 const quantile = (values, q) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(q * values.length))];
+const median = (values) => quantile(values, 0.5);
 
-const ready = [];
+// The plain page: the form's controls written out in HTML, one module that lets them take input.
+const table = (await builtCore(site)).table();
+const plainPage = `<!doctype html>
+<html lang="da"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Beregning af sandsynlighed</title><script type="module" src="plain.mjs"></script></head>
+<body><main><h1>Beregning af sandsynlighed</h1><form><fieldset><legend>Fordeling</legend>
+${table
+  .map((row, i) => `<div><label><input type="radio" name="distribution" value="${row.key}"${i ? '' : ' checked'}>${row.label.replace('&', '')}</label>${row.fields.map((f) => `<input type="text" aria-label="${f.name}">`).join('')}</div>`)
+  .join('\n')}
+</fieldset><label for="threshold">Grænseværdi = </label><input id="threshold" type="text" disabled>
+<button disabled>OK</button><button type="button" disabled>Find grænseværdi…</button></form>
+<canvas></canvas><div role="status"><span>MIT-licens</span><span>2026</span><span>Kontakt: README</span></div></main></body></html>
+`;
+const plainModule = `for (const control of document.querySelectorAll('[disabled]')) control.disabled = false;
+document.getElementById('threshold').focus();
+document.documentElement.dataset.ready = 'true';
+performance.mark('form-ready');
+`;
+
+const root = await mkdtemp(join(tmpdir(), 'sandsynlighed-bench-'));
+await cp(site, join(root, 'page'), { recursive: true });
+await mkdir(join(root, 'plain'), { recursive: true });
+await writeFile(join(root, 'plain', 'index.html'), plainPage);
+await writeFile(join(root, 'plain', 'plain.mjs'), plainModule);
+
+const server = await startServer(root);
+const browser = await launch();
+const formReady = (page) =>
+  page.evaluate(async () => {
+    while (!performance.getEntriesByName('form-ready').length) await new Promise((r) => setTimeout(r, 5));
+    return performance.getEntriesByName('form-ready')[0].startTime;
+  });
+
+// One visit and one repeat visit of each page, alternating, each in a fresh profile.
+const times = { page: { first: [], repeat: [] }, plain: { first: [], repeat: [] } };
 let bytes = 0;
 for (let run = 0; run < RUNS; run++) {
-  const context = await browser.newContext();
-  const page = await context.newPage();
-  let transferred = 0;
-  const client = await context.newCDPSession(page);
-  await client.send('Network.enable');
-  client.on('Network.loadingFinished', (e) => (transferred += e.encodedDataLength));
-  await page.goto(server.url);
-  await page.waitForSelector('html[data-ready="true"]');
-  ready.push(await page.evaluate(() => performance.getEntriesByName('form-ready')[0].startTime));
-  // What the service worker fetches for its copy counts too.
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForTimeout(300);
-  if (run === 0) bytes = transferred;
-  await context.close();
+  for (const name of ['page', 'plain']) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    let transferred = 0;
+    if (name === 'page' && run === 0) {
+      const client = await context.newCDPSession(page);
+      await client.send('Network.enable');
+      client.on('Network.loadingFinished', (e) => (transferred += e.encodedDataLength));
+    }
+    await page.goto(`${server.url}${name}/`);
+    times[name].first.push(await formReady(page));
+    if (name === 'page') {
+      // The repeat visit comes from the service worker, once it holds its copy.
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 20));
+      });
+    }
+    await page.waitForTimeout(300);
+    if (name === 'page' && run === 0) bytes = transferred;
+    await page.goto('about:blank');
+    await page.goto(`${server.url}${name}/`);
+    times[name].repeat.push(await formReady(page));
+    await context.close();
+  }
 }
 
-const { page, context } = await openPage(browser, server.url);
+const { page, context } = await openPage(browser, `${server.url}page/`);
 await page.fill('#threshold', '1.96');
 const enter = await page.evaluate((count) => {
   const form = document.getElementById('form');
-  const times = [];
+  const took = [];
   for (let i = 0; i < count; i++) {
     const start = performance.now();
     form.requestSubmit();
-    times.push(performance.now() - start);
+    took.push(performance.now() - start);
   }
-  return times;
+  return took;
 }, ENTERS);
 await context.close();
 await browser.close();
 await server.stop();
+await rm(root, { recursive: true, force: true });
 
-console.log(`navigation to a form that takes input: median ${quantile(ready, 0.5).toFixed(0)} ms, slowest ${Math.max(...ready).toFixed(0)} ms (${RUNS} visits; goal <= 300 ms)`);
+const ms = (v) => `${v.toFixed(0)} ms`;
+for (const [visit, goal] of [['first', 1.5], ['repeat', 1.2]]) {
+  const ours = median(times.page[visit]);
+  const plain = median(times.plain[visit]);
+  console.log(
+    `navigation to a form that takes input, ${visit} visit${visit === 'repeat' ? ' (the page from its service worker)' : ''}: ` +
+      `page median ${ms(ours)} (slowest ${ms(Math.max(...times.page[visit]))}), plain form median ${ms(plain)}, ` +
+      `ratio ${(ours / plain).toFixed(2)} (goal <= ${goal}; ${RUNS} visits each, alternating)`,
+  );
+}
 console.log(`Enter to the drawn report (normal 0 1 1.96): median ${quantile(enter, 0.5).toFixed(3)} ms, 95th percentile ${quantile(enter, 0.95).toFixed(3)} ms (${ENTERS} runs; goal <= 2 ms)`);
 console.log(`bytes transferred on a first visit: ${(bytes / 1024).toFixed(1)} KiB (goal <= 300 KiB)`);

@@ -1,6 +1,8 @@
 // A tiny static server for the built site, on the loopback interface only:
 //   node web/serve.mjs [folder]      (PORT picks the port, 8080 by default; 0 takes a free one)
 // It prints the address once it listens. No dependency: node's own http.
+// SERVE_CONTROL=1 (for the tests only) adds /__hold?path=P, /__release?path=P and /__held?path=P:
+// a request for P then waits until released, as a slow network would keep it.
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -29,9 +31,25 @@ async function file(pathname) {
   return { path, body: await readFile(path) };
 }
 
+const control = process.env.SERVE_CONTROL === '1';
+const holds = new Map(); // path -> the requests waiting for it, or [] while held
+function controlled(url, res) {
+  const path = url.searchParams.get('path');
+  if (url.pathname === '/__hold') holds.set(path, holds.get(path) ?? []);
+  else if (url.pathname === '/__release') {
+    for (const go of holds.get(path) ?? []) go();
+    holds.delete(path);
+  } else if (url.pathname !== '/__held') return false;
+  res.writeHead(200, { 'Content-Type': 'text/plain; charset=utf-8', 'Cache-Control': 'no-store' });
+  res.end(`${holds.get(path)?.length ?? 0}\n`);
+  return true;
+}
+
 const server = createServer(async (req, res) => {
   try {
     const url = new URL(req.url, 'http://localhost');
+    if (control && controlled(url, res)) return;
+    if (control && holds.has(url.pathname)) await new Promise((go) => holds.get(url.pathname).push(go));
     const found = req.method === 'GET' || req.method === 'HEAD' ? await file(url.pathname) : null;
     if (!found) {
       res.writeHead(404, { 'Content-Type': 'text/plain; charset=utf-8' });

@@ -16,15 +16,38 @@ const moduleUrl = new URL('./sandsynlighed-core.wasm', import.meta.url);
 // The module's bytes, read by this file rather than by the glue: the glue's own loading differs
 // between emscripten releases and, under node, would fetch a file path.
 async function moduleBytes() {
-  if (moduleUrl.protocol === 'file:') {
-    const { readFile } = await import('node:fs/promises');
-    return readFile(moduleUrl);
-  }
+  const { readFile } = await import('node:fs/promises');
+  return readFile(moduleUrl);
+}
+
+// In a browser the module is compiled while it downloads, where the server names its type (a
+// compiler reading a stream insists on that), and after the download where it does not.
+async function compiledModule() {
   const response = await fetch(moduleUrl);
   if (!response.ok) {
     throw new Error(`${moduleUrl}: ${response.status} ${response.statusText}`);
   }
-  return new Uint8Array(await response.arrayBuffer());
+  const type = response.headers.get('Content-Type') ?? '';
+  if (typeof WebAssembly.compileStreaming === 'function' && /^application\/wasm\b/i.test(type)) {
+    return WebAssembly.compileStreaming(response);
+  }
+  return WebAssembly.compile(await response.arrayBuffer());
+}
+
+// The glue over the compiled module. The glue never settles its promise when instantiation fails
+// in an instantiateWasm of its caller's, so that failure is raced against it.
+async function instantiate() {
+  if (moduleUrl.protocol === 'file:') {
+    return createSandsynlighedCore({ wasmBinary: await moduleBytes() });
+  }
+  const compiled = await compiledModule();
+  let failed;
+  const failure = new Promise((_, reject) => (failed = reject));
+  const instantiateWasm = (imports, done) => {
+    WebAssembly.instantiate(compiled, imports).then((instance) => done(instance, compiled), failed);
+    return {};
+  };
+  return Promise.race([createSandsynlighedCore({ instantiateWasm }), failure]);
 }
 
 // The answer when the module has no memory left for the request itself, as the module gives it
@@ -55,7 +78,7 @@ function cString(wasm, pointer) {
 }
 
 export async function loadCore() {
-  const wasm = await createSandsynlighedCore({ wasmBinary: await moduleBytes() });
+  const wasm = await instantiate();
   const decoder = new TextDecoder();
   const call = (name, request) => JSON.parse(decoder.decode(answerBytes(wasm, name, request)));
 

@@ -6,18 +6,26 @@ import { loadCore } from './core.mjs';
 import { announcer } from './announce.mjs';
 import { closeDialog, openDialog } from './modal.mjs';
 import { drawPicture, fitCanvas, readPens, sizeCanvas } from './drawing.mjs';
+import { dropLink, linkFor, readLink, showLink } from './link.mjs';
 
 const $ = (id) => document.getElementById(id);
 
 const LAST_QUESTION = 'sandsynlighed.findQuestion';
 
 // The browser's language decides the decimal separator of input and report, as the regional
-// settings do for the window.
-const separator =
-  new Intl.NumberFormat(navigator.language).formatToParts(1.5).find((p) => p.type === 'decimal')
-    ?.value === ','
-    ? ','
-    : '.';
+// settings do for the window. A language Intl refuses (WebKit under the C locale says "C") reads
+// and writes the point.
+function decimalSeparator(language) {
+  try {
+    return new Intl.NumberFormat(language).formatToParts(1.5).find((p) => p.type === 'decimal')
+      ?.value === ','
+      ? ','
+      : '.';
+  } catch {
+    return '.';
+  }
+}
+const separator = decimalSeparator(navigator.language);
 
 const form = $('form');
 const threshold = $('threshold');
@@ -193,6 +201,7 @@ errorDialog.addEventListener('close', () => errorClosed?.());
 // The numeric unit's fatal exit ends the program after its box; the page starts afresh instead.
 async function fatal(message) {
   document.documentElement.dataset.fatal = 'true';
+  dropLink();
   await showError(message);
   window.location.reload();
 }
@@ -246,6 +255,7 @@ function calculate() {
     redraw();
     describeDrawing(result);
     showReport(result);
+    showLink(linkFor({ ...request(row), threshold: threshold.value }, separator));
   } else if (result.status === 'message') {
     if (result.cleared) {
       picture = result.picture;
@@ -419,12 +429,12 @@ async function start() {
   redraw();
   new ResizeObserver(refit).observe(canvas);
   watchPixelRatio();
-  try {
-    core = await loadCore();
-  } catch (error) {
-    $('loading')?.replaceChildren('Regnekernen kunne ikke indlæses.');
-    throw error;
-  }
+  // boot.js tells a failure before the form takes input; it found the browser unfit already.
+  const root = document.documentElement;
+  if (root.dataset.failed) return;
+  root.dataset.core = 'loading';
+  core = await loadCore();
+  root.dataset.core = 'loaded';
   const table = core.table();
   strip = table.strip;
   sizeCanvas(canvas, strip);
@@ -437,14 +447,34 @@ async function start() {
   }
   $('keys').hidden = false;
   buildRows(table);
-  document.documentElement.dataset.ready = 'true';
+  if (root.dataset.failed) return;
+  root.dataset.ready = 'true';
   performance.mark('form-ready');
+  openLink();
+  window.addEventListener('hashchange', openLink);
 }
 
-start();
-
-if ('serviceWorker' in navigator && window.isSecureContext) {
-  navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch((error) => {
-    console.warn('offline copy not installed:', error);
+// An address with a calculation: its texts typed into the form and OK, as a user would.
+function openLink() {
+  const asked = readLink(window.location.hash, rows.map((row) => row.entry.key), separator);
+  if (!asked || errorDialog.open || findDialog.open) return;
+  const row = rows.find((r) => r.entry.key === asked.distribution);
+  row.radio.checked = true;
+  apply(row.entry.select, row);
+  row.fields.forEach((field, i) => {
+    field.value = asked.fields[i] ?? '';
   });
+  if (row.checkbox) row.checkbox.checked = asked.correlation;
+  threshold.value = asked.threshold;
+  threshold.focus();
+  calculate();
 }
+
+// The offline copy is made once the form takes input: its downloads would only slow the start.
+start().then(() => {
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch((error) => {
+      console.warn('offline copy not installed:', error);
+    });
+  }
+});

@@ -2,18 +2,17 @@
 // messages and the way back, the copy commands. Every expected figure, message and threshold is
 // the core's own answer for the same input, asked in node: the page must show exactly that.
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { pathToFileURL } from 'node:url';
 import {
   cannot, closeError, drawingName, errorMessage, launch, needs, openPage, ready, report, site, startServer, until,
 } from './harness.mjs';
+import { builtCore } from './built.mjs';
 
 let server, browser, core;
 before(async () => {
   server = await startServer();
   browser = await launch();
-  core = await (await import(pathToFileURL(join(site, 'core.mjs')).href)).loadCore();
+  core = await builtCore(site);
 });
 after(async () => {
   await browser?.close();

@@ -1,0 +1,77 @@
+// The page's first script: a classic one, run before the modules, so that whatever stops the
+// start (a browser too old for the core, a module that does not load or parse, any error before
+// the form takes input) ends in a sentence saying what happened and what to do, spoken as an
+// alert, instead of "Indlæser …" for ever. Written for old browsers too: no module syntax, no
+// arrow functions, so that it can still say that the browser is too old.
+(function () {
+  'use strict';
+  var root = document.documentElement;
+
+  var SENTENCES = {
+    unsupported:
+      'Denne browser kan ikke køre regnekernen: den mangler WebAssembly med undtagelser. ' +
+      'Opdater browseren, eller åbn siden i en nyere browser.',
+    core: 'Regnekernen kunne ikke indlæses. Genindlæs siden; hjælper det ikke, så opdater browseren.',
+    script:
+      'Siden kunne ikke starte på grund af en fejl i et script. Genindlæs siden; hjælper det ikke, ' +
+      'så opdater browseren.',
+  };
+
+  // The smallest module with an exception tag: a browser that validates it runs the core's
+  // exceptions.
+  var TAGGED = [0, 97, 115, 109, 1, 0, 0, 0, 1, 4, 1, 96, 0, 0, 13, 3, 1, 0, 0];
+
+  function supported() {
+    try {
+      return (
+        'noModule' in document.createElement('script') &&
+        typeof WebAssembly === 'object' &&
+        typeof WebAssembly.Tag === 'function' &&
+        typeof WebAssembly.Exception === 'function' &&
+        WebAssembly.validate(new Uint8Array(TAGGED))
+      );
+    } catch (error) {
+      return false;
+    }
+  }
+
+  function started() {
+    return root.getAttribute('data-ready') === 'true';
+  }
+
+  // The first failure is the one told; the form stays disabled.
+  function fail(kind) {
+    if (started() || root.hasAttribute('data-failed')) return;
+    root.setAttribute('data-failed', kind);
+    var show = function () {
+      var alert = document.createElement('p');
+      alert.id = 'start-failure';
+      alert.className = 'start-failure';
+      alert.setAttribute('role', 'alert');
+      alert.textContent = SENTENCES[kind] || SENTENCES.script;
+      var loading = document.getElementById('loading');
+      var main = document.getElementById('window');
+      if (loading) loading.replaceWith(alert);
+      else if (main) main.insertBefore(alert, main.firstChild);
+      else document.body.insertBefore(alert, document.body.firstChild);
+    };
+    if (document.body) show();
+    else document.addEventListener('DOMContentLoaded', show);
+  }
+
+  // Capturing: a script element's failed load does not bubble, but passes the window first.
+  window.addEventListener(
+    'error',
+    function (event) {
+      var target = event.target;
+      if (target && target !== window && target.tagName === 'SCRIPT') fail('script');
+      else if (target === window || !target) fail(root.getAttribute('data-core') === 'loading' ? 'core' : 'script');
+    },
+    true,
+  );
+  window.addEventListener('unhandledrejection', function () {
+    fail(root.getAttribute('data-core') === 'loading' ? 'core' : 'script');
+  });
+
+  if (!supported()) fail('unsupported');
+})();

@@ -1,0 +1,119 @@
+// Whatever stops the start ends in a sentence saying what happened and what to do, as an alert,
+// never in "Indlæser …" for ever; a browser language Intl refuses reads and writes the point.
+import assert from 'node:assert/strict';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { launch, report, startServer, until } from './harness.mjs';
+import { copyOfSite } from './built.mjs';
+
+const RELOAD = 'Genindlæs siden; hjælper det ikke, så opdater browseren.';
+const SENTENCES = {
+  core: `Regnekernen kunne ikke indlæses. ${RELOAD}`,
+  script: `Siden kunne ikke starte på grund af en fejl i et script. ${RELOAD}`,
+  unsupported:
+    'Denne browser kan ikke køre regnekernen: den mangler WebAssembly med undtagelser. ' +
+    'Opdater browseren, eller åbn siden i en nyere browser.',
+};
+
+let browser;
+const folders = [];
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  for (const folder of folders) await rm(folder, { recursive: true, force: true });
+});
+
+// A copy of the site changed as `fixture` says (see copyOfSite), opened without waiting for the
+// form.
+async function visit(fixture = {}) {
+  const folder = await mkdtemp(join(tmpdir(), 'sandsynlighed-start-'));
+  folders.push(folder);
+  const server = await startServer(await copyOfSite(folder, fixture));
+  const context = await browser.newContext({ locale: 'en-US' });
+  const page = await context.newPage();
+  await page.goto(server.url);
+  return { context, page, server };
+}
+
+const state = (page) =>
+  page.evaluate(() => ({
+    ready: document.documentElement.dataset.ready ?? null,
+    alerts: [...document.querySelectorAll('[role="alert"]')].map((a) => a.textContent),
+    loading: document.body.textContent.includes('Indlæser'),
+    ok: document.getElementById('ok').disabled,
+  }));
+
+describe('a failure before the form takes input', () => {
+  const cases = [
+    {
+      name: 'a module that does not compile',
+      kind: 'core',
+      changes: { 'sandsynlighed-core.wasm': (bytes) => Buffer.concat([bytes.subarray(0, 64), Buffer.from('not a module')]) },
+    },
+    {
+      name: 'a module missing',
+      kind: 'core',
+      changes: { 'sandsynlighed-core.wasm': null },
+    },
+    {
+      name: 'a script that does not parse',
+      kind: 'script',
+      changes: { 'drawing.mjs': (text) => `${text}\n export const = ;\n` },
+    },
+    {
+      name: 'a script that does not load',
+      kind: 'script',
+      changes: { 'link.mjs': null },
+    },
+    {
+      name: 'an error thrown while starting',
+      kind: 'script',
+      first: () => {
+        window.ResizeObserver = function () {
+          throw new Error('broken');
+        };
+      },
+    },
+    {
+      name: 'a browser without WebAssembly exceptions',
+      kind: 'unsupported',
+      first: () => {
+        delete WebAssembly.Exception;
+        delete WebAssembly.Tag;
+      },
+    },
+  ];
+  for (const { name, kind, ...fixture } of cases)
+    test(name, async () => {
+      const { page, context, server } = await visit(fixture);
+      await until(page, () => document.querySelector('[role="alert"]') !== null);
+      // A moment more: nothing may bring the form or "Indlæser …" back.
+      await page.waitForTimeout(300);
+      assert.deepEqual(await state(page), { ready: null, alerts: [SENTENCES[kind]], loading: false, ok: true });
+      await context.close();
+      await server.stop();
+    });
+});
+
+test('a browser language Intl refuses reads and writes the point', async () => {
+  // As WebKitGTK under the C locale says.
+  const { page, context, server } = await visit({
+    first: () => {
+      Object.defineProperty(Navigator.prototype, 'language', { get: () => 'C' });
+      Object.defineProperty(Navigator.prototype, 'languages', { get: () => ['C'] });
+    },
+  });
+  await until(page, () => document.documentElement.dataset.ready === 'true');
+  assert.equal(await page.evaluate(() => navigator.language), 'C');
+  await page.fill('#threshold', '1.96');
+  await page.keyboard.press('Enter');
+  const figures = await report(page);
+  assert.match(figures[0], /0\.97500/);
+  assert.deepEqual((await state(page)).alerts, []);
+  await context.close();
+  await server.stop();
+});
