@@ -3,16 +3,17 @@
 // a decimal comma run in a Danish browser (da-DK), the others in an English one (en-US).
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import {
   closeError, drawingName, errorMessage, fieldCount, fill, launch, openPage, reloadedBy, report, repo, site,
   startServer,
 } from './harness.mjs';
+import { builtFile } from './built.mjs';
 
 // The module the page runs, in node: what it draws for a row.
-const { loadCore } = await import(pathToFileURL(resolve(site, 'core.mjs')).href);
+const { loadCore } = await import(pathToFileURL(builtFile(site, 'core.mjs')).href);
 const core = await loadCore();
 const { strip, rows } = core.table();
 // The number of fields of each row: a request holds exactly that many texts.

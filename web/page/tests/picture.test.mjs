@@ -4,12 +4,13 @@
 // the window's columns.
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { join, resolve } from 'node:path';
+import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, describe, test } from 'node:test';
 import { closeError, fieldCount, fill, launch, openPage, repo, site, startServer } from './harness.mjs';
+import { builtFile } from './built.mjs';
 
-const { loadCore } = await import(pathToFileURL(resolve(site, 'core.mjs')).href);
+const { loadCore } = await import(pathToFileURL(builtFile(site, 'core.mjs')).href);
 const core = await loadCore();
 const { strip, rows } = core.table();
 // The number of fields of each row: a request holds exactly that many texts.

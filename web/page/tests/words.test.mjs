@@ -1,16 +1,15 @@
 // The page says what the core says and does what the core's rules say: every word, key, start
 // value and rule expected here is read from the core's table answer in node, never written here.
 import assert from 'node:assert/strict';
-import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { pathToFileURL } from 'node:url';
 import { drawingName, fill, launch, openPage, report, site, startServer } from './harness.mjs';
+import { builtCore } from './built.mjs';
 
 let server, browser, core, rows, texts;
 before(async () => {
   server = await startServer();
   browser = await launch();
-  core = await (await import(pathToFileURL(join(site, 'core.mjs')).href)).loadCore();
+  core = await builtCore(site);
   ({ rows, texts } = core.table());
 });
 after(async () => {
