@@ -1,5 +1,6 @@
-// Draws a calculation's picture on the plotting object: the world window, then the curve with
-// its marker or the bars pulled from their walk, the threshold's bar in red.
+// Draws a calculation's picture on the plotting object: the core's drawing (core::DrawPicture)
+// on the plot's mapping and the form's canvas, the curve and the bars in black, the marker and
+// the threshold's bar in red.
 #pragma once
 
 #include "core/calculation.h"

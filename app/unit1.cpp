@@ -3,6 +3,7 @@
 #include "copymenus.h"
 #include "core/command.h"
 #include "core/form.h"
+#include "core/picture.h"
 #include "core/report.h"
 #include "criticalvaluedialog.h"
 #include "distributions.h"
@@ -107,7 +108,7 @@ TForm1::TForm1(QWidget* owner) : TForm(owner) {
     // A fixed dialog frame whose only border icon is the close box.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(367, 428);
+    setFixedSize(core::strip::ClientWidth, core::strip::ClientHeight);
     move(292, 178);
     // The stored layout names MS Sans Serif; a metric-alike sans serif stands in where it is
     // missing.
@@ -239,8 +240,8 @@ void TForm1::FormActivate(TObject*) {
         StatusBar1->SetPanelText(i, QString::fromUtf8(core::StartNotice[static_cast<size_t>(i)]));
     if (!Plot) {
         Plot = std::make_unique<PlotCanvas>(this);
-        Plot->SetPenWidth(2);
-        Plot->SetBottomMargin(22);
+        Plot->SetPenWidth(core::strip::PenWidth);
+        Plot->SetBottomMargin(core::strip::StatusBarHeight);
     }
 }
 

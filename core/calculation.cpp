@@ -529,36 +529,6 @@ CriticalValue FindThreshold(const Distribution& distribution, const Input& input
     return DiscreteCritical(BarsOf(distribution, input), distribution.above, tail, p);
 }
 
-void SampleCurve(const Curve& curve, int steps, const std::function<void(double, double)>& point) {
-    const bool stepping = steps > 0;
-    Real dx = 0;
-    Real x = curve.from;
-    double y = 0;
-    // A point is handed on only once its step has ended without a fault.
-    FpuStep([&] {
-        if (stepping)
-            dx = (Real(curve.to) - curve.from) / steps;
-        y = curve.density(Value(x));
-    });
-    point(Value(x), y);
-    bool inside = stepping;
-    while (inside) {
-        FpuStep([&] {
-            const Real next = x + dx;
-            // A step too small to move x, or one going backward, would never reach the end.
-            inside = next < curve.to && next > x;
-            if (inside) {
-                x = next;
-                y = curve.density(Value(x));
-            }
-        });
-        if (inside)
-            point(Value(x), y);
-    }
-    FpuStep([&] { y = curve.density(curve.to); });
-    point(curve.to, y);
-}
-
 Result Calculate(const Distribution& distribution, const Input& input) {
     Result r = Begin(distribution, input);
     if (std::unique_ptr<BarWalk> walk = Complete(r)) {

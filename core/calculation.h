@@ -10,7 +10,6 @@
 #include "inverse.h"
 
 #include <array>
-#include <functional>
 #include <memory>
 
 namespace core {
@@ -147,12 +146,6 @@ BarSource BarsOf(const Distribution& distribution, const Input& input);
 // DiscreteCritical; a fault in the distribution's arithmetic throws as in the calculation.
 CriticalValue FindThreshold(const Distribution& distribution, const Input& input, Tail tail,
                             double p);
-
-// The curve's points where the window's plot evaluates its density: from, then on by
-// dx = (to - from) / steps while below to (and moving at all), then to itself; with steps <= 0
-// the two ends alone. Each point is a floating-point step that hands (x, density(x)) to
-// `point`, so a fault ends the sampling at the point where it ends the drawing.
-void SampleCurve(const Curve& curve, int steps, const std::function<void(double, double)>& point);
 
 // The whole calculation without a picture: Begin, Complete and the walk to its end.
 Result Calculate(const Distribution& distribution, const Input& input);

@@ -1,11 +1,11 @@
 #include "plotcanvas.h"
 
-#include "core/fpu.h"
 #include "vcl/sysutils.h"
 
-// Every operation splits into numeric steps and canvas calls made outside them: the arithmetic
-// must raise the class library's floating-point errors, and what Qt does while it paints is
-// none of the command's business.
+// The arithmetic is the core's: every operation maps its points in numeric steps there and
+// hands the pixels to the canvas outside them, so that the arithmetic raises the class
+// library's floating-point errors and what Qt does while it paints is none of the command's
+// business.
 
 PlotCanvas::PlotCanvas(vcl::TForm* owner)
     : FormCanvas(owner != nullptr ? owner->Canvas() : nullptr), OwnerForm(owner) {
@@ -50,101 +50,50 @@ void PlotCanvas::SetPenColor(vcl::TColor colour) {
     canvas->Pen.Color = drawn == wanted ? colour : vcl::QColorToColor(drawn);
 }
 
-void PlotCanvas::SetWorld(double xmin, double ymin, double xmax, double ymax) {
-    XMin = xmin;
-    YMin = ymin;
-    XMax = xmax;
-    YMax = ymax;
+core::Device PlotCanvas::ClientDevice() const {
     if (OwnerForm == nullptr)
-        return;
+        return {};
     const vcl::TRect client = OwnerForm->ClientRect();
     // The margin is subtracted as integers; a hostile margin must not overflow an int.
     const long long bottom = static_cast<long long>(client.Bottom) - BottomMargin;
-    DevLeft = client.Left;
-    DevTop = client.Top;
-    DevRight = client.Right;
-    DevBottom = static_cast<double>(bottom);
-    // A scale is stored only once it is sound: a fault leaves the previous one.
-    XScale = core::FpuValue([&] { return (DevRight - DevLeft) / (XMax - XMin); });
-    YScale = core::FpuValue([&] { return (DevBottom - DevTop) / (YMax - YMin); });
+    return {static_cast<double>(client.Left), static_cast<double>(client.Top),
+            static_cast<double>(client.Right), static_cast<double>(bottom)};
+}
+
+void PlotCanvas::SetWorld(double xmin, double ymin, double xmax, double ymax) {
+    const core::World world{xmin, ymin, xmax, ymax};
+    if (OwnerForm == nullptr)
+        Mapping.SetWindow(world);
+    else
+        Mapping.SetWorld(world, ClientDevice());
 }
 
 int PlotCanvas::PixelX(double x) const noexcept {
-    return core::Trunc((x - XMin) * XScale + DevLeft);
+    return Mapping.PixelX(x);
 }
 
 int PlotCanvas::PixelY(double y) const noexcept {
-    return core::Trunc(DevBottom - (y - YMin) * YScale);
+    return Mapping.PixelY(y);
 }
 
 void PlotCanvas::Line(double x1, double y1, double x2, double y2) {
-    int px1 = 0, py1 = 0, px2 = 0, py2 = 0;
-    core::FpuStep([&] {
-        px1 = PixelX(x1);
-        py1 = PixelY(y1);
-        px2 = PixelX(x2);
-        py2 = PixelY(y2);
-    });
-    if (FormCanvas == nullptr)
-        return;
-    FormCanvas->MoveTo(px1, py1);
-    FormCanvas->LineTo(px2, py2);
+    Mapping.Line(Sink, x1, y1, x2, y2);
 }
 
 void PlotCanvas::PlotTo(double x, double y, bool draw) {
-    int px = 0, py = 0;
-    core::FpuStep([&] {
-        px = PixelX(x);
-        py = PixelY(y);
-    });
-    if (FormCanvas == nullptr)
-        return;
-    if (draw)
-        FormCanvas->LineTo(px, py);
-    else
-        FormCanvas->MoveTo(px, py);
+    Mapping.PlotTo(Sink, x, y, draw);
 }
 
 void PlotCanvas::PlotFunction(double x1, double x2, Function f, int steps) {
-    // A count of 0 or less has no step width: only the two end points are drawn.
-    const bool stepping = steps > 0;
-    double dx = 0;
-    double x = x1;
-    int px = 0, py = 0;
-    core::FpuStep([&] {
-        if (stepping)
-            dx = (x2 - x1) / steps;
-        const double y = f(x);
-        px = PixelX(x);
-        py = PixelY(y);
-    });
-    if (FormCanvas != nullptr)
-        FormCanvas->MoveTo(px, py);
+    Mapping.PlotFunction(Sink, x1, x2, f, steps);
+}
 
-    bool inside = stepping;
-    while (inside) {
-        core::FpuStep([&] {
-            const double next = x + dx;
-            // x must move forward to ever reach x2: a step too small to change it (a tiny
-            // width far from 0) or one that goes backward ends the graph with the closing
-            // point instead of looping without end.
-            inside = next < x2 && next > x;
-            if (!inside)
-                return;
-            x = next;
-            const double y = f(x);
-            px = PixelX(x);
-            py = PixelY(y);
-        });
-        if (inside && FormCanvas != nullptr)
-            FormCanvas->LineTo(px, py);
-    }
+void PlotCanvas::FormSink::MoveTo(int x, int y) {
+    if (Canvas != nullptr)
+        Canvas->MoveTo(x, y);
+}
 
-    core::FpuStep([&] {
-        const double y = f(x2);
-        px = PixelX(x2);
-        py = PixelY(y);
-    });
-    if (FormCanvas != nullptr)
-        FormCanvas->LineTo(px, py);
+void PlotCanvas::FormSink::LineTo(int x, int y) {
+    if (Canvas != nullptr)
+        Canvas->LineTo(x, y);
 }

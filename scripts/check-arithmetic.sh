@@ -2,7 +2,8 @@
 # Holds the two ways to a floating-point fault to each other on this machine: the processor's
 # flags (build/) and the checked arithmetic that WebAssembly needs (build-checked/,
 # SANDSYNLIGHED_FPU_FLAGS=OFF). The Qt-free test suite runs in the checked build, and the
-# replay of a grid around every limit of the arithmetic and of the fuzz targets' corpus must
+# replay of a grid around every limit of the arithmetic and of the fuzz targets' corpus (the
+# figures, the world window's scales, the picture's pixels and where a fault ended it) must
 # write the same lines in both.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -5,10 +5,11 @@
 # started after Orca: Firefox turns its accessibility on only for a screen reader already
 # running. The steps are the window's, by keyboard: the threshold typed and Enter, the report
 # spoken once as one utterance in the panels' order; Enter again, spoken again; "Find
-# grænseværdi…" spoken with its field, its radio buttons with their descriptions, and its OK
-# spoken as the report; an empty threshold's message box spoken with its title and text, and
-# after it the field in focus mode so that the next keys type; the drawing in browse mode an
-# image with the core's name, and its description on request (Orca's "where am I").
+# grænseværdi…" spoken with its title and field, its radio buttons with their descriptions, and
+# its OK spoken as the report; an empty threshold's message box spoken once with its title and
+# text, and after it the field in focus mode, the report not repeated, so that the next keys
+# type; the drawing in browse mode an image with the core's name, and its description on
+# request (Orca's "where am I").
 #
 # Usage: scripts/orca-check-web.sh [firefox|chromium]...   (default: both, one after the other)
 # ORCA_CHECK_KEEP=dir keeps each browser's speech file, Orca's debug log and the browser's output
@@ -38,7 +39,7 @@ orca_start
 # The site on a free port of the loopback interface.
 node web/serve.mjs build/web >"$work/serve.out" 2>&1 &
 orca_keep $!
-for _ in $(seq 100); do grep -q http "$work/serve.out" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q http "$work/serve.out" && break; sleep 0.1; done
 url=$(sed -n 's|//localhost:|//127.0.0.1:|p' "$work/serve.out" | head -n1)
 [ -n "$url" ] || { echo "orca-check: the site is not served" >&2; exit 1; }
 
@@ -108,9 +109,9 @@ expect_count "the repeated report was spoken once" 1 "0[.,]97500"
 
 # Orca's "speak the status bar": the report's region, its one text.
 begin
-xdotool keydown Insert key KP_Enter keyup Insert
-sleep 0.3
-xdotool keydown Insert key KP_Enter keyup Insert
+# Both presses from one command: Orca takes them for one double press only within half a
+# second, which two commands on a loaded machine may miss.
+xdotool keydown Insert key --delay 80 KP_Enter KP_Enter keyup Insert
 if [ "$engine" = chromium ]; then
     # Allowance: Orca 43 looks for the status bar in Chromium's window, not in the page, and
     # says "Status bar not found" for any page's role="status".
@@ -120,18 +121,11 @@ else
 fi
 sleep 2
 
-# "Find grænseværdi…" from the keyboard.
+# "Find grænseværdi…" from the keyboard: its title, its field and the field's description.
 begin
 xdotool key ctrl+shift+g
-if [ "$engine" = firefox ]; then
-    # Allowance: Firefox takes the page under a modal dialog out of the accessibility tree; Orca
-    # 43, told that the ancestor of its focus went, moves its focus to the dialog's field
-    # silently and then takes the field's focus event for one it has presented.
-    sleep 3
-    expect_none "the find dialog opened (allowance: Firefox with Orca 43 says nothing)" "Sandsynlighed entry"
-else
-    expect "the find dialog was spoken with its field" "Sandsynlighed entry" "Et tal mellem 0 og 1"
-fi
+expect "the find dialog was spoken with its title and field" \
+    "Find grænseværdi" "Sandsynlighed entry" "Et tal mellem 0 og 1"
 sleep 1
 begin
 xdotool key Tab
@@ -152,30 +146,17 @@ expect_count "the report after the find dialog was spoken once" 1 "0[.,]97500"
 # An empty threshold: the message box, its title and text, spoken once.
 begin
 xdotool key ctrl+a BackSpace Return
-if [ "$engine" = firefox ]; then
-    # Allowance: as with the find dialog; Orca speaks the focused OK button alone.
-    expect "the message box opened (allowance: Firefox with Orca 43 speaks OK alone)" "OK push button"
-else
-    expect "the message box was spoken, title and message" "Error" "Indtast grænseværdi" "OK push button"
-    sleep 2
-    expect_count "the message was spoken once" 1 "Indtast grænseværdi"
-fi
+expect "the message box was spoken, title and message" "Error" "Indtast grænseværdi" "OK (push )?button"
 sleep 2
-# Closed with Return, the focus is back in the field, in focus mode: the keys type.
+expect_count "the message was spoken once" 1 "Indtast grænseværdi"
+# Closed with Return, the focus is back in the field, and Orca in focus mode there (it says
+# "Focus mode" only where the box's button had taken it to browse mode): the keys type, as
+# the next step shows.
 begin
 xdotool key Return
-if [ "$engine" = firefox ]; then
-    # Allowance: the same Orca 43 defect the other way: Firefox gives the page back to the tree
-    # as it takes the box out, Orca moves its focus to the field silently and stays in browse
-    # mode. The focus is in the field: Orca+A (focus mode) and the keys type there.
-    sleep 2
-    expect_none "the box closed (allowance: Firefox with Orca 43 stays in browse mode)" "Focus mode"
-    begin
-    xdotool keydown Insert key a keyup Insert
-    expect "Orca+A: focus mode, in the field" "Focus mode"
-else
-    expect "after the box: the field, in focus mode" "Grænseværdi entry" "Focus mode"
-fi
+expect "after the box: the field" "Grænseværdi entry"
+sleep 1
+expect_none "after the box: not in browse mode, and the report not spoken again" "Browse mode" "0[.,]97500"
 sleep 1
 begin
 xdotool type --delay 60 "$threshold"

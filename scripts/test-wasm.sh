@@ -23,7 +23,7 @@ cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=Release -DSANDSYNLIGHED_GUI=OFF -DBUI
     >/dev/null
 cmake --build "$native" -j "$(nproc)" --target binding_replay
 corpus=(fuzz/corpus/fuzz_binding/*)
-"$native/web/binding/binding_replay" "${corpus[@]}" >"$dir/replay-native.txt"
+"$native/binding/binding_replay" "${corpus[@]}" >"$dir/replay-native.txt"
 node web/binding/replay.mjs "$dir/web" "${corpus[@]}" >"$dir/replay-wasm.txt"
 if ! cmp -s "$dir/replay-native.txt" "$dir/replay-wasm.txt"; then
     echo "replay: the module's answers differ from the native binding's:"

@@ -90,7 +90,8 @@ CONF
         >"$work/orca.out" 2>&1 &
     orca_pid=$!
     pids+=("$orca_pid")
-    for _ in $(seq 150); do grep -q . "$speech" && break; sleep 0.1; done
+    # A loaded machine may take Orca many seconds to start.
+    for _ in $(seq 600); do grep -q . "$speech" && break; sleep 0.1; done
     grep -q . "$speech" || { echo "orca-check: Orca said nothing at start" >&2; exit 1; }
 }
 

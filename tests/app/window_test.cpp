@@ -3,6 +3,7 @@
 #include "window_fixture.h"
 
 #include "app/copymenus.h"
+#include "core/picture.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -94,6 +95,21 @@ TEST_F(WindowTest, StartsWithNormalSelectedAndTheThresholdFocused) {
     ASSERT_NE(form->Plot, nullptr);
     EXPECT_EQ(form->Plot->GetBottomMargin(), 22);
     EXPECT_EQ(form->Canvas()->Pen.Width, 2);
+}
+
+// The core states where the picture lies (core/picture.h) and the web page takes it from there:
+// the stored layout must put the strip, the status bar and the client area just there.
+TEST_F(WindowTest, StoredLayoutAgreesWithTheCoresStrip) {
+    EXPECT_EQ(form->size(), QSize(core::strip::ClientWidth, core::strip::ClientHeight));
+    EXPECT_EQ(form->StripRect(),
+              QRect(core::strip::Left, core::strip::Top, core::strip::Width, core::strip::Height));
+    EXPECT_EQ(form->StatusBar1->geometry(), QRect(0, core::strip::Bottom, core::strip::ClientWidth,
+                                                  core::strip::StatusBarHeight));
+    const core::Device device = form->Plot->ClientDevice();
+    EXPECT_EQ(device.left, core::WindowDevice.left);
+    EXPECT_EQ(device.top, core::WindowDevice.top);
+    EXPECT_EQ(device.right, core::WindowDevice.right);
+    EXPECT_EQ(device.bottom, core::WindowDevice.bottom);
 }
 
 TEST_F(WindowTest, ParameterFieldsCarryAccessibleNames) {

@@ -1,6 +1,7 @@
 // Runs the calculation, the sampling of its curve and the way back over many inputs and writes
-// what each gave, bit for bit: the figures and the plan as hexadecimal floats, a fault with the
-// part of the calculation it ended, a fatal message. A build that reads the processor's flags and
+// what each gave, bit for bit: the figures, the world window and its scales as hexadecimal
+// floats, the picture's pixels as a digest, a fault with the part of the calculation it ended
+// and what had been drawn by then, a fatal message. A build that reads the processor's flags and
 // one that checks its arithmetic instead must write the same lines (scripts/check-arithmetic.sh
 // compares them), for a grid around every limit of the arithmetic and for the fuzz targets'
 // corpus, whose files are read as fuzz_command reads them.
@@ -8,6 +9,7 @@
 //   core_fault_replay [corpus files...]
 #include "core/calculation.h"
 #include "core/fpu.h"
+#include "core/picture.h"
 #include "stats/density.h"
 
 #include <cerrno>
@@ -63,8 +65,8 @@ std::string Describe(const core::Distribution& d, const core::Input& in) {
     return out.str();
 }
 
-// The calculation as the window runs it: Begin, then (the strip cleared) the rest of the plan,
-// the curve sampled where the plot samples it or the bars walked one by one.
+// The calculation as the window runs it: Begin, then (the strip cleared) the picture: the rest
+// of the calculation, the world window and the pixels of the curve or of the bars.
 void Replay(const core::Distribution& d, const core::Input& in) {
     std::string line = Describe(d, in) + ": ";
     if (!core::ThresholdAccepted(d, in)) {
@@ -72,35 +74,34 @@ void Replay(const core::Distribution& d, const core::Input& in) {
         return;
     }
     const char* part = "begin";
-    long long drawn = 0;
-    Digest digest;
+    // Every pixel the drawing hands on, as the window's canvas and the binding get it.
+    struct Sink : core::PixelSink {
+        Digest digest;
+        long long drawn = 0;
+        void SetPen(core::Pen pen) override { digest.Add(pen == core::Pen::Marker ? -1 : -2); }
+        void MoveTo(int x, int y) override { Add(0, x, y); }
+        void LineTo(int x, int y) override { Add(1, x, y); }
+        void Add(int kind, int x, int y) {
+            digest.Add(kind);
+            digest.Add(x);
+            digest.Add(y);
+            ++drawn;
+        }
+    } sink;
+    long long& drawn = sink.drawn;
+    Digest& digest = sink.digest;
     try {
         core::Result r = core::Begin(d, in);
-        part = "complete";
-        std::unique_ptr<core::BarWalk> walk = core::Complete(r);
-        part = "drawing";
-        if (walk == nullptr) {
-            core::SampleCurve(r.curve, 100, [&](double x, double y) {
-                digest.Add(x);
-                digest.Add(y);
-                ++drawn;
-            });
-        } else {
-            core::Bar bar;
-            while (walk->Next(bar)) {
-                digest.Add(static_cast<double>(bar.first));
-                digest.Add(static_cast<double>(bar.last));
-                digest.Add(bar.prob);
-                ++drawn;
-            }
-            r.figures = walk->Result();
-        }
+        part = "picture";
+        core::PixelMapping mapping;
+        core::DrawPicture(r, mapping, core::WindowDevice, sink);
         const core::Figures& f = r.figures;
         const core::World& w = r.world;
-        std::printf("%s%s %s %s | %s %s %s %s | %lld %016llx\n", line.c_str(), Hex(f.lower).c_str(),
-                    Hex(f.middle).c_str(), Hex(f.upper).c_str(), Hex(w.xmin).c_str(),
-                    Hex(w.ymin).c_str(), Hex(w.xmax).c_str(), Hex(w.ymax).c_str(), drawn,
-                    static_cast<unsigned long long>(digest.h));
+        std::printf(
+            "%s%s %s %s | %s %s %s %s | %s %s | %lld %016llx\n", line.c_str(), Hex(f.lower).c_str(),
+            Hex(f.middle).c_str(), Hex(f.upper).c_str(), Hex(w.xmin).c_str(), Hex(w.ymin).c_str(),
+            Hex(w.xmax).c_str(), Hex(w.ymax).c_str(), Hex(mapping.XScale()).c_str(),
+            Hex(mapping.YScale()).c_str(), drawn, static_cast<unsigned long long>(digest.h));
     } catch (const core::EMathError& e) {
         std::printf("%s%s in %s after %lld %016llx\n", line.c_str(), e.what(), part, drawn,
                     static_cast<unsigned long long>(digest.h));
@@ -140,9 +141,9 @@ void Grid() {
     const auto& binomial = core::DistributionNamed("binomial");
     const auto& poisson = core::DistributionNamed("Poisson");
     const double huge = 1e308, tiny = 5e-324; // only what a field can hold
-    for (double sd : {1.0, 0.0, -0.0, -1.0, 2.0, tiny, 1e-300, 1e300, huge})
-        for (double mean : {0.0, 3.0, -huge, huge})
-            for (double x : {1.96, 0.0, -1e308, 1e308})
+    for (double sd : {1.0, 0.0, -0.0, -1.0, 2.0, tiny, 1e-300, 1e-200, 1e-16, 1e300, 1e307, huge})
+        for (double mean : {0.0, 3.0, 5.0, 1e300, -huge, huge})
+            for (double x : {1.96, 0.0, mean, -1e308, 1e308})
                 Replay(normal, Make(x, mean, sd));
     for (int df = -3; df <= 400; ++df)
         for (double x : {1.96, 0.0, -3.0, 40.0})

@@ -1,4 +1,3 @@
-#include "core/calculation.h"
 #include "core/fpu.h"
 #include "plot/plotcanvas.h"
 #include "vcl/sysutils.h"
@@ -7,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cfenv>
 #include <climits>
 #include <cmath>
@@ -223,24 +221,6 @@ TEST_F(PlotCanvasTest, PlotFunctionDrawsAPolylineOfStepsOrStepsPlusOneSegments) 
         EXPECT_EQ(Recorder::xs[points - 1], c.x2);
         for (int i = 1; i + 1 < points; ++i)
             EXPECT_LT(Recorder::xs[i - 1], Recorder::xs[i]);
-
-        // The core samples a plan's curve for the web page at the very same points.
-        const std::vector<double> drawn(Recorder::xs, Recorder::xs + std::min(points, 1000));
-        core::Curve curve;
-        curve.density = Recorder::f;
-        curve.from = c.x1;
-        curve.to = c.x2;
-        std::vector<double> sampled;
-        Recorder::Reset();
-        core::SampleCurve(curve, c.steps, [&](double x, double y) {
-            sampled.push_back(x);
-            EXPECT_EQ(y, 0.5);
-        });
-        EXPECT_EQ(Recorder::count, points);
-        ASSERT_EQ(sampled.size(), drawn.size());
-        for (std::size_t i = 0; i < drawn.size(); ++i)
-            EXPECT_TRUE(sampled[i] == drawn[i] || (std::isnan(sampled[i]) && std::isnan(drawn[i])))
-                << i << ": " << sampled[i] << " " << drawn[i];
     }
 
     // The points of four steps, and the extra one ten steps leave just below 1.

@@ -10,6 +10,7 @@
 #include "core/fields.h"
 #include "core/form.h"
 #include "core/fpu.h"
+#include "core/picture.h"
 #include "core/report.h"
 #include "stats/density.h"
 
@@ -61,15 +62,6 @@ public:
         out_ += '"';
         return *this;
     }
-    // Seventeen significant digits read back to the same double, as JSON.parse reads them; JSON has
-    // no not-a-number or infinity.
-    Json& Number(double value) {
-        if (!std::isfinite(value))
-            return Raw("null");
-        char text[32];
-        std::snprintf(text, sizeof text, "%.17g", value);
-        return Raw(text);
-    }
     Json& Integer(long long value) { return Raw(std::to_string(value).c_str()); }
     Json& Bool(bool value) { return Raw(value ? "true" : "false"); }
     const std::string& Text() const { return out_; }
@@ -78,22 +70,10 @@ private:
     std::string out_;
 };
 
-// What the strip shows once the command has cleared it, as far as the drawing got.
-struct Plan {
-    bool world = false; // the world window is set once Complete has run
-    core::World window;
-    bool curve = false;
-    std::vector<double> points; // x, y, x, y, ...
-    bool finished = false;      // the lines after the curve or bars are drawn
-    bool bars = false;
-    std::vector<core::Bar> barList;
-    int red = 0;
-};
-
 // The numbers of a picture go to the page as they are, not as text: a hundred points written and
-// read back as decimals would cost more than the whole calculation. They stay in the module's
-// memory until the next call; the JSON says where, and core.mjs reads them from there in rows of
-// `row` numbers.
+// read back as decimals would cost more than the whole calculation, and the bars can be many.
+// They stay in the module's memory until the next call; the JSON says where, and core.mjs reads
+// them from there in rows of `row` numbers.
 std::vector<double> g_numbers;
 
 void Numbers(Json& json, const double* numbers, std::size_t count, int row) {
@@ -104,51 +84,41 @@ void Numbers(Json& json, const double* numbers, std::size_t count, int row) {
     json.Raw(",\"row\":").Integer(row).Raw("}");
 }
 
-void WritePlan(Json& json, const Plan& plan, const core::Result& result) {
-    if (!plan.world) {
-        json.Raw("null");
-        return;
-    }
-    const core::World& w = plan.window;
-    json.Raw("{\"world\":{\"xmin\":").Number(w.xmin).Raw(",\"ymin\":").Number(w.ymin);
-    json.Raw(",\"xmax\":").Number(w.xmax).Raw(",\"ymax\":").Number(w.ymax).Raw("},\"curve\":");
-    if (plan.curve) {
-        json.Raw("{\"points\":");
-        Numbers(json, plan.points.data(), plan.points.size(), 2);
-        const core::Curve& c = result.curve;
-        json.Raw(",\"zeroLine\":").Bool(plan.finished && c.zeroLine);
-        json.Raw(",\"lineHeight\":").Number(c.lineHeight).Raw(",\"marker\":");
-        if (plan.finished)
-            json.Number(result.threshold);
-        else
-            json.Raw("null");
-        json.Raw(",\"markerHeight\":").Number(c.markerHeight).Raw("}");
-    } else {
-        json.Raw("null");
-    }
-    json.Raw(",\"bars\":");
-    if (plan.bars) {
-        std::vector<double> bars;
-        bars.reserve(plan.barList.size() * 3);
-        for (const core::Bar& bar : plan.barList)
-            bars.insert(bars.end(),
-                        {static_cast<double>(bar.first), static_cast<double>(bar.last), bar.prob});
-        json.Raw("{\"bars\":");
-        Numbers(json, bars.data(), bars.size(), 3);
-        json.Raw(",\"red\":").Integer(plan.red).Raw("}");
-    } else {
-        json.Raw("null");
-    }
-    json.Raw("}");
+// The strip at a device-pixel ratio of 1: the picture's strokes lie in its pixels, drawn with
+// round ends and joins in a pen of penWidth pixels; a curve is plotted in `steps` steps.
+void WriteStrip(Json& json) {
+    json.Raw("{\"width\":").Integer(core::strip::Width);
+    json.Raw(",\"height\":").Integer(core::strip::Height);
+    json.Raw(",\"penWidth\":").Integer(core::strip::PenWidth);
+    json.Raw(",\"steps\":").Integer(core::strip::CurveSteps).Raw("}");
 }
 
-std::string Message(const char* message, bool cleared, const Plan* plan,
-                    const core::Result* result) {
+// The strokes in the strip's own pixels, its top-left pixel (0, 0): whole numbers (a double
+// holds every one exactly, also an int's limits moved by the strip's top).
+void WritePicture(Json& json, const core::PictureRecorder& picture) {
+    json.Raw("{\"strokes\":[");
+    std::vector<double> points;
+    bool first = true;
+    for (const core::Stroke& stroke : picture.Strokes()) {
+        json.Raw(first ? "{\"pen\":" : ",{\"pen\":");
+        first = false;
+        json.String(stroke.pen == core::Pen::Marker ? "marker" : "curve").Raw(",\"points\":");
+        points.clear();
+        for (const auto& [x, y] : stroke.points)
+            points.insert(points.end(), {static_cast<double>(x) - core::strip::Left,
+                                         static_cast<double>(y) - core::strip::Top});
+        Numbers(json, points.data(), points.size(), 2);
+        json.Raw("}");
+    }
+    json.Raw("]}");
+}
+
+std::string Message(const char* message, bool cleared, const core::PictureRecorder* picture) {
     Json json;
     json.Raw("{\"status\":\"message\",\"message\":").String(message);
-    json.Raw(",\"cleared\":").Bool(cleared).Raw(",\"plan\":");
-    if (plan != nullptr && result != nullptr)
-        WritePlan(json, *plan, *result);
+    json.Raw(",\"cleared\":").Bool(cleared).Raw(",\"picture\":");
+    if (picture != nullptr)
+        WritePicture(json, *picture);
     else
         json.Raw("null");
     json.Raw("}");
@@ -190,42 +160,27 @@ std::string Calculate(const core::Distribution& distribution, const core::Comman
     try {
         const core::CommandReading reading = core::ReadCommand(distribution, texts, separator);
         if (reading.message != nullptr)
-            return Message(reading.message, false, nullptr, nullptr);
+            return Message(reading.message, false, nullptr);
         result = core::Begin(distribution, reading.input);
     } catch (const FatalExit& exit) {
         return Fatal(exit);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        return Message(core::WithFullStop(e.what()).c_str(), false, nullptr, nullptr);
+        return Message(core::WithFullStop(e.what()).c_str(), false, nullptr);
     }
 
     // The strip is cleared; a fault from here on leaves what was drawn.
-    Plan plan;
+    core::PictureRecorder picture;
     try {
-        const std::unique_ptr<core::BarWalk> walk = core::Complete(result);
-        plan.world = true;
-        plan.window = result.world;
-        if (walk == nullptr) {
-            plan.curve = true;
-            core::SampleCurve(result.curve, samples, [&](double x, double y) {
-                plan.points.insert(plan.points.end(), {x, y});
-            });
-        } else {
-            plan.bars = true;
-            plan.red = walk->Threshold();
-            core::Bar bar;
-            while (walk->Next(bar))
-                plan.barList.push_back(bar);
-            result.figures = walk->Result();
-        }
-        plan.finished = true;
+        core::PixelMapping mapping;
+        core::DrawPicture(result, mapping, core::WindowDevice, picture, samples);
     } catch (const FatalExit& exit) {
         return Fatal(exit);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        return Message(core::WithFullStop(e.what()).c_str(), true, &plan, &result);
+        return Message(core::WithFullStop(e.what()).c_str(), true, &picture);
     }
 
     Json json;
@@ -238,8 +193,8 @@ std::string Calculate(const core::Distribution& distribution, const core::Comman
     json.Raw(",\"copyHtml\":").String(core::CopyHtml(result.figures, separator));
     json.Raw(",\"name\":").String(core::DrawingName(result, separator));
     json.Raw(",\"description\":").String(core::DrawingDescription(result));
-    json.Raw(",\"plan\":");
-    WritePlan(json, plan, result);
+    json.Raw(",\"picture\":");
+    WritePicture(json, picture);
     json.Raw("}");
     return json.Text();
 }
@@ -456,12 +411,14 @@ const double* sandsynlighed_numbers() {
     return g_numbers.data();
 }
 
-// {rows, texts}: the six distributions in the radio buttons' order and the form's words, as
-// WriteRows and WriteTexts describe them.
+// {rows, strip, texts}: the six distributions in the radio buttons' order, the drawing strip
+// (WriteStrip) and the form's words, as WriteRows and WriteTexts describe them.
 const char* sandsynlighed_table() try {
     Json json;
     json.Raw("{\"rows\":");
     WriteRows(json);
+    json.Raw(",\"strip\":");
+    WriteStrip(json);
     json.Raw(",\"texts\":");
     WriteTexts(json);
     json.Raw("}");

@@ -82,22 +82,18 @@ export async function loadCore() {
   const decoder = new TextDecoder();
   const call = (name, request) => JSON.parse(decoder.decode(answerBytes(wasm, name, request)));
 
-  // The picture's points and bars come as doubles in the module's memory, not as text: each
-  // {at, count, row} becomes `count` rows of `row` numbers, a not-a-number as null. Read at once,
-  // before the next call reuses the memory.
+  // The picture's points come as whole numbers in the module's memory, not as text: each
+  // {at, count, row} becomes `count` rows of `row` numbers. Read at once, before the next call
+  // reuses the memory.
   function rows({ at, count, row }) {
     const numbers = new Float64Array(wasm.HEAPF64.buffer, wasm._sandsynlighed_numbers(),
                                      at + count * row);
     const result = [];
-    for (let i = at; i < at + count * row; i += row) {
-      const values = Array.from(numbers.subarray(i, i + row), (v) => (Number.isNaN(v) ? null : v));
-      result.push(values);
-    }
+    for (let i = at; i < at + count * row; i += row) result.push(Array.from(numbers.subarray(i, i + row)));
     return result;
   }
-  function readPlanNumbers(plan) {
-    if (plan.curve) plan.curve.points = rows(plan.curve.points);
-    if (plan.bars) plan.bars.bars = rows(plan.bars.bars);
+  function readPicture(picture) {
+    for (const stroke of picture.strokes) stroke.points = rows(stroke.points);
   }
 
   const table = JSON.parse(decoder.decode(cString(wasm, wasm._sandsynlighed_table())));
@@ -111,7 +107,7 @@ export async function loadCore() {
      */
     calculate(request) {
       const answer = call('_sandsynlighed_calculate', JSON.stringify(request));
-      if (answer.plan) readPlanNumbers(answer.plan);
+      if (answer.picture) readPicture(answer.picture);
       return answer;
     },
     /**

@@ -164,3 +164,7 @@ test('a request the module has no memory for is answered as an error, nothing wr
   assert.deepEqual(JSON.parse(new TextDecoder().decode(answer)),
                    { status: 'error', message: 'out of memory' });
 });
+
+test('table: the strip fits the contract', () => {
+  assert.deepEqual(validate(contract.$defs.strip, core.table().strip), []);
+});

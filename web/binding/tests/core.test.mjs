@@ -1,5 +1,5 @@
 // The binding through core.mjs, as the page calls it: the shared table of cases
-// (tests/reference/cases.tsv) and the picture's plan. node --test, node 18 or later.
+// (tests/reference/cases.tsv) and the picture in pixels. node --test, node 18 or later.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -45,6 +45,20 @@ function readCases() {
   return rows;
 }
 
+// A picture as the page strokes it: polylines of a pen, in whole pixels, no two following points
+// equal (a line of length zero draws nothing in the window).
+function assertPicture(picture) {
+  assert.ok(picture && Array.isArray(picture.strokes), JSON.stringify(picture));
+  for (const { pen, points } of picture.strokes) {
+    assert.ok(pen === 'curve' || pen === 'marker', pen);
+    assert.ok(points.length >= 2);
+    points.forEach(([x, y], i) => {
+      assert.ok(Number.isInteger(x) && Number.isInteger(y), `${x}, ${y}`);
+      if (i > 0) assert.notDeepEqual([x, y], points[i - 1]);
+    });
+  }
+}
+
 for (const row of readCases()) {
   const [command, name, distribution, first, second, corr, separator] = row;
   const fields = [first, second].slice(0, fieldCount[distribution]);
@@ -59,10 +73,12 @@ for (const row of readCases()) {
         assert.deepEqual(result.report, expected);
         // The copy command's text is the panels' figures.
         assert.equal(result.copyText, expected.map((panel) => panel.split(' ').pop()).join('\t'));
+        assertPicture(result.picture);
       } else if (kind === 'message') {
         assert.deepEqual({ status: result.status, message: result.message, cleared: result.cleared },
                          { status: 'message', message: expected[0], cleared: expected[1] === '1' });
-        if (!result.cleared) assert.equal(result.plan, null);
+        if (!result.cleared) assert.equal(result.picture, null);
+        else assertPicture(result.picture);
       } else {
         assert.deepEqual(result, { status: 'fatal', message: expected[0] });
       }
@@ -94,39 +110,84 @@ test('table: the six distributions in the radio buttons\' order', () => {
   assert.deepEqual(table[4].fields.map((field) => field.integer), [true, false]);
 });
 
-test('plan: the curve sampled from its start to its end in the given steps', () => {
-  const { plan } = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '1.96',
-                                    separator: '.', correlation: false, samples: 4 });
-  assert.equal(plan.bars, null);
-  const xs = plan.curve.points.map(([x]) => x);
-  assert.deepEqual(xs, [plan.world.xmin, -1.5, 0, 1.5, plan.world.xmax]);
-  const density = (x) => Math.exp(-x * x / 2) / Math.sqrt(2 * Math.PI);
-  for (const [x, y] of plan.curve.points) assert.ok(Math.abs(y - density(x)) < 1e-9, `${x} ${y}`);
-  assert.equal(plan.curve.marker, 1.96);
-  assert.equal(plan.curve.zeroLine, true);
-  const longer = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '0',
-                                  separator: '.', correlation: false, samples: 100 });
-  assert.equal(longer.plan.curve.points.length, 101);
+test('strip: the window\'s drawing strip at ratio 1, its pen and the curve\'s steps', () => {
+  assert.deepEqual(core.table().strip, { width: 367, height: 118, penWidth: 2, steps: 100 });
 });
 
-test('plan: one bar per value, the threshold\'s bar red', () => {
-  const { plan } = core.calculate({ distribution: 'binomial', fields: ['5', '0.5'],
-                                    threshold: '2', separator: '.', correlation: false,
-                                    samples: 100 });
-  assert.equal(plan.curve, null);
-  assert.deepEqual(plan.bars.bars.map(([first, last, p]) => [first, last, p * 32]),
-                   [[0, 0, 1], [1, 1, 5], [2, 2, 10], [3, 3, 10], [4, 4, 5], [5, 5, 1]]);
-  assert.equal(plan.bars.red, 2);
+const calculate = (distribution, fields, threshold, more = {}) =>
+  core.calculate({ distribution, fields: fields.slice(0, fieldCount[distribution]), threshold,
+                   separator: '.', correlation: false, samples: 100, ...more });
+
+// Normal 0, 1 on [-3, 3] x [0, 2.5]: 367 / 6 pixels a unit across, 406 / 2.5 up from the strip's
+// bottom (row 118 of the strip, 406 of the window). The marker at 1.96 stands in column
+// trunc(4.96 * 367 / 6) = 303 up to trunc(406 - 0.5 * 162.4) - 288 = 36, the zero line in column
+// trunc(183.5) = 183 up to trunc(406 - 16.24) - 288 = 101.
+test('picture: the curve, the zero line and the marker', () => {
+  const { picture } = calculate('normal', ['0', '1'], '1.96');
+  assert.deepEqual(picture.strokes.map((s) => s.pen), ['curve', 'curve', 'marker']);
+  assert.deepEqual(picture.strokes[1].points, [[183, 118], [183, 101]]);
+  assert.deepEqual(picture.strokes[2].points, [[303, 118], [303, 36]]);
+  const curve = picture.strokes[0].points;
+  assert.deepEqual(curve[0], [0, 117]);
+  assert.equal(Math.min(...curve.map(([, y]) => y)), 53); // trunc(406 - 0.39894 * 162.4) - 288
+  // Four steps: five points, the ends and three between.
+  const coarse = calculate('normal', ['0', '1'], '1.96', { samples: 4 }).picture.strokes[0].points;
+  assert.deepEqual(coarse.map(([x]) => x), [0, 91, 183, 275, 367]);
 });
 
-test('a fault after the strip is cleared leaves the partial drawing as the plan', () => {
-  const result = core.calculate({ distribution: 'chi-square', fields: ['258'],
-                                  threshold: '250', separator: '.', correlation: false,
-                                  samples: 100 });
+// Binomial 5, 1/2 on [-0.05, 5.05] x [0, 3.8 * 10 / 32]: a bar in column trunc((i + 0.05) * 367
+// / 5.1), up to trunc(406 - p * 406 / 1.1875) - 288.
+test('picture: one bar per value, the threshold\'s with the marker', () => {
+  const { picture } = calculate('binomial', ['5', '0.5'], '2');
+  assert.deepEqual(picture.strokes, [
+    { pen: 'curve', points: [[3, 118], [3, 107]] },
+    { pen: 'curve', points: [[75, 118], [75, 64]] },
+    { pen: 'marker', points: [[147, 118], [147, 11]] },
+    { pen: 'curve', points: [[219, 118], [219, 11]] },
+    { pen: 'curve', points: [[291, 118], [291, 64]] },
+    { pen: 'curve', points: [[363, 118], [363, 107]] },
+  ]);
+});
+
+// Not a number is never a pixel of its own: the mapping truncates it to column 0 as the window
+// does, and a run of bars without a figure is one bar per pixel column.
+test('picture: figures of no number', () => {
+  const chi = calculate('chi-square', ['-1', ''], '-1').picture;
+  assert.deepEqual(chi.strokes, [{ pen: 'marker', points: [[0, 118], [0, 16]] }]);
+  const bars = calculate('binomial', ['5000', '1'], '2500').picture.strokes;
+  const columns = bars.map(({ points }) => points[0][0]);
+  assert.equal(new Set(columns).size, columns.length, 'one bar per column');
+  assert.ok(columns.length <= 367);
+  assert.ok(bars.every(({ points }) => points[1][1] === -288), 'the full height: the client\'s top');
+});
+
+// A marker far outside the window is clamped to the int's limits, beyond the strip.
+test('picture: thresholds far outside the world window', () => {
+  const far = calculate('normal', ['0', '1'], '1e10').picture.strokes.at(-1);
+  assert.deepEqual(far, { pen: 'marker', points: [[2147483647, 118], [2147483647, 36]] });
+  const below = calculate('t', ['10', ''], '-1e10').picture.strokes.at(-1);
+  assert.deepEqual(below.points.map(([x]) => x), [-2147483648, -2147483648]);
+  // The strip's top moves the int's lowest row below what an int holds: no digit is lost.
+  const tall = calculate('normal', ['0', '1e300'], '1').picture.strokes.at(-1);
+  assert.deepEqual(tall, { pen: 'marker', points: [[183, 118], [183, -2147483648 - 288]] });
+});
+
+test('a fault partway along the curve leaves the curve up to it, and no marker', () => {
+  const result = calculate('chi-square', ['249', ''], '250');
+  assert.equal(result.status, 'message');
   assert.equal(result.cleared, true);
-  assert.equal('report' in result, false);
-  assert.ok(result.plan === null || result.plan.curve === null ||
-            result.plan.curve.marker === null);
+  assert.deepEqual(result.picture.strokes.map(({ pen }) => pen), ['curve']);
+  assert.ok(result.picture.strokes[0].points.length > 10);
+});
+
+test('a fault after the strip is cleared leaves what was drawn: here nothing', () => {
+  for (const [fields, threshold, message] of [
+    [['1e300', '1'], '1e300', 'Floating point division by zero.'],
+    [['1e308', '1e307'], '1e308', 'Floating point overflow.'],
+  ]) {
+    const result = calculate('normal', fields, threshold);
+    assert.deepEqual(result, { status: 'message', message, cleared: true, picture: { strokes: [] } });
+  }
 });
 
 test('the module stays usable after a fatal exit', () => {

@@ -4,13 +4,13 @@
 // figure, message and threshold comes from the core; the page only shows them.
 import { loadCore } from './core.mjs';
 import { announcer } from './announce.mjs';
-import { drawPlan, fitCanvas, readPens } from './drawing.mjs';
+import { closeDialog, openDialog } from './modal.mjs';
+import { drawPicture, fitCanvas, readPens, sizeCanvas } from './drawing.mjs';
 import { dropLink, linkFor, readLink, showLink } from './link.mjs';
 
 const $ = (id) => document.getElementById(id);
 
 const LAST_QUESTION = 'sandsynlighed.findQuestion';
-const SAMPLES = 100; // the window's PlotFunction steps
 
 // The browser's language decides the decimal separator of input and report, as the regional
 // settings do for the window. A language Intl refuses (WebKit under the C locale says "C") reads
@@ -39,7 +39,8 @@ let core = null;
 let texts = null; // the form's words and the rules that belong to no row
 let rows = [];
 let lastReport = null; // what the copy command copies: the report shown
-let plan = null; // what the canvas shows
+let picture = null; // what the canvas shows
+let strip = null; // the core's drawing strip: size, pen, the curve's steps
 
 function element(tag, attributes = {}, ...children) {
   const node = document.createElement(tag);
@@ -182,18 +183,19 @@ let errorClosed = null;
 
 // The window's message box: modal, titled "Error", OK focused; the focus goes back where it was.
 function showError(message) {
-  const before = document.activeElement;
   $('error-message').textContent = message;
-  errorDialog.showModal();
-  $('error-ok').focus();
+  openDialog(errorDialog, $('error-ok'));
   return new Promise((resolve) => {
     errorClosed = () => {
       errorClosed = null;
-      if (before && before.isConnected && typeof before.focus === 'function') before.focus();
       resolve();
     };
   });
 }
+errorDialog.querySelector('form').addEventListener('submit', (event) => {
+  event.preventDefault();
+  closeDialog(errorDialog);
+});
 errorDialog.addEventListener('close', () => errorClosed?.());
 
 // The numeric unit's fatal exit ends the program after its box; the page starts afresh instead.
@@ -211,7 +213,7 @@ async function fatal(message) {
 let pens = null;
 function redraw() {
   pens ??= readPens(pensRoot);
-  drawPlan(canvas, plan, pens);
+  drawPicture(canvas, picture, strip, pens);
 }
 function refit() {
   if (fitCanvas(canvas)) redraw();
@@ -247,16 +249,16 @@ function showReport(result) {
 function calculate() {
   const row = selectedRow();
   if (!row) return null;
-  const result = core.calculate({ ...request(row), threshold: threshold.value, samples: SAMPLES });
+  const result = core.calculate({ ...request(row), threshold: threshold.value, samples: strip.steps });
   if (result.status === 'ok') {
-    plan = result.plan;
+    picture = result.picture;
     redraw();
     describeDrawing(result);
     showReport(result);
     showLink(linkFor({ ...request(row), threshold: threshold.value }, separator));
   } else if (result.status === 'message') {
     if (result.cleared) {
-      plan = result.plan;
+      picture = result.picture;
       redraw();
       describeDrawing(null);
     }
@@ -310,8 +312,6 @@ function saveLastQuestion(question) {
   }
 }
 
-let findOpener = null;
-
 function openFind() {
   const row = selectedRow();
   if (!core || !row || findDialog.open || errorDialog.open) return;
@@ -331,9 +331,7 @@ function openFind() {
   keyToCheckedFigure();
   $('two-sided-note').hidden = !offered.some((t) => t.tail === '2*');
   probability.value = last.probability;
-  findOpener = document.activeElement;
-  findDialog.showModal();
-  probability.focus();
+  openDialog(findDialog, probability);
   probability.select();
 }
 
@@ -344,14 +342,8 @@ function keyToCheckedFigure() {
 }
 
 function closeFind() {
-  findDialog.close();
+  closeDialog(findDialog);
 }
-
-findDialog.addEventListener('close', () => {
-  const opener = findOpener;
-  findOpener = null;
-  if (opener && opener.isConnected && typeof opener.focus === 'function') opener.focus();
-});
 
 $('find').addEventListener('click', openFind);
 $('find-cancel').addEventListener('click', closeFind);
@@ -444,6 +436,9 @@ async function start() {
   core = await loadCore();
   root.dataset.core = 'loaded';
   const table = core.table();
+  strip = table.strip;
+  sizeCanvas(canvas, strip);
+  refit();
   texts = table.texts;
   showTexts();
   for (const id of ['threshold', 'ok', 'find', 'copy-report', 'copy-picture']) {

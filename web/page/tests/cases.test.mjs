@@ -3,13 +3,20 @@
 // a decimal comma run in a Danish browser (da-DK), the others in an English one (en-US).
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import {
   closeError, drawingName, errorMessage, fieldCount, fill, launch, openPage, reloadedBy, report, repo, site,
   startServer,
 } from './harness.mjs';
+
+// The module the page runs, in node: what it draws for a row.
+const { loadCore } = await import(pathToFileURL(resolve(site, 'core.mjs')).href);
+const core = await loadCore();
+const { strip, rows } = core.table();
+// The number of fields of each row: a request holds exactly that many texts.
+const fieldsOfRow = Object.fromEntries(rows.map((row) => [row.key, row.fields.length]));
 
 const lines = readFileSync(join(repo, 'tests', 'reference', 'cases.tsv'), 'utf8').split('\n');
 const cases = lines
@@ -36,7 +43,7 @@ after(async () => {
 });
 
 // What the page shows before a report, as the core says.
-const { texts } = (await (await import(pathToFileURL(join(site, 'core.mjs')).href)).loadCore()).table();
+const { texts } = core.table();
 const NOTICE = texts.notice;
 
 async function open(c) {
@@ -52,12 +59,17 @@ async function open(c) {
   return opened;
 }
 
+// The canvas's pixels in another colour than the strip's background.
 const inked = (page) =>
   page.$eval('#drawing', (canvas) => {
+    const probe = document.createElement('canvas').getContext('2d');
+    probe.fillStyle = getComputedStyle(document.querySelector('[data-pen="back"]')).color;
+    probe.fillRect(0, 0, 1, 1);
+    const back = probe.getImageData(0, 0, 1, 1).data;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let differing = 0;
-    for (let i = 4; i < data.length; i += 4)
-      if (data[i] !== data[0] || data[i + 1] !== data[1] || data[i + 2] !== data[2]) differing++;
+    for (let i = 0; i < data.length; i += 4)
+      if (data[i] !== back[0] || data[i + 1] !== back[1] || data[i + 2] !== back[2]) differing++;
     return differing;
   });
 
@@ -70,7 +82,12 @@ describe('calculate', () => {
       if (c.outcome === 'ok') {
         assert.deepEqual(await report(page), c.expected);
         assert.notEqual(await drawingName(page), texts.noDrawing);
-        assert.ok((await inked(page)) > 0, 'something is drawn');
+        // A threshold outside the bars' range draws nothing, in the window as well.
+        const { picture } = core.calculate({ distribution: c.distribution,
+                                             fields: c.fields.slice(0, fieldsOfRow[c.distribution]),
+                                             threshold: c.threshold, separator: c.separator,
+                                             correlation: c.correlation, samples: strip.steps });
+        assert.equal((await inked(page)) > 0, picture.strokes.length > 0, 'something is drawn');
       } else if (c.outcome === 'message') {
         const [message, cleared] = c.expected;
         assert.equal(await errorMessage(page), message);
@@ -125,7 +142,8 @@ describe('find', () => {
         assert.equal(await page.evaluate(() => document.activeElement.id), 'probability');
       } else if (c.outcome === 'message') {
         assert.equal(await errorMessage(page), c.expected[0]);
-        assert.equal(await page.evaluate(() => document.getElementById('find-dialog').open), false);
+        // The find dialog goes once the focus has left it for the box.
+        await page.waitForFunction(() => !document.getElementById('find-dialog').open);
         await closeError(page);
         assert.equal(await page.inputValue('#threshold'), '7');
         assert.deepEqual(await report(page), NOTICE);

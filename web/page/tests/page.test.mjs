@@ -153,19 +153,21 @@ describe('messages', () => {
     assert.equal(empty.status, 'message');
     const dialog = page.getByRole('dialog', { name: 'Error' });
     assert.equal(await dialog.count(), 1);
+    assert.equal(await dialog.getAttribute('aria-describedby'), 'error-message');
     assert.equal(await errorMessage(page), empty.message);
     assert.equal(await focusedId(page), 'error-ok');
     await closeError(page);
     assert.equal(await focusedId(page), 'threshold');
     assert.deepEqual(await report(page), before);
     assert.equal(await drawingName(page), name);
-    // Modal: the form underneath cannot be reached. Firefox lets Tab go on to its own bars, from
-    // where a script cannot bring the keyboard back, so this comes last.
+    // Modal: the page underneath goes inert, a moment after the focus moved into the box, and
+    // cannot be reached. Firefox lets Tab go on to its own bars, from where a script cannot bring
+    // the keyboard back, so this comes last.
     await page.keyboard.press('Enter');
     assert.equal(await errorMessage(page), empty.message);
+    await page.waitForFunction(() => document.getElementById('form').inert);
     await page.keyboard.press('Tab');
     assert.notEqual(await focusedId(page), 'threshold');
-    assert.equal(await page.evaluate(() => document.getElementById('error').matches(':modal')), true);
     await context.close();
   });
 });

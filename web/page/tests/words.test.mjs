@@ -86,8 +86,9 @@ describe('words', () => {
 
   test('the drawing is named and described by the core after each calculation', async () => {
     const { page, context } = await openPage(browser, server.url);
-    const bars = rows.find((row) => row.shape === 'bars');
-    const request = { distribution: bars.key, fields: bars.fields.map(() => '10'), threshold: '4' };
+    // Poisson with mean 4: bars, and a report.
+    const bars = rows.find((row) => row.shape === 'bars' && row.fields.length === 1);
+    const request = { distribution: bars.key, fields: ['4'], threshold: '4' };
     await fill(page, request);
     await page.keyboard.press('Enter');
     const answer = core.calculate({ ...request, separator: '.', correlation: false, samples: 100 });
@@ -113,7 +114,7 @@ describe('words', () => {
       assert.equal(await dialog.isVisible(), true);
       const probability = texts.find.probability;
       assert.deepEqual(await shown(page, '#probability-label', '#probability'), expected(probability.label));
-      const field = dialog.getByRole('textbox', { name: probability.name, exact: true });
+      const field = page.getByRole('textbox', { name: probability.name, exact: true });
       assert.equal(await field.count(), 1);
       assert.equal(await page.textContent(`#${await field.getAttribute('aria-describedby')}`), probability.hint);
       assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('#tails legend')].map((l) => l.textContent)),
