@@ -64,6 +64,9 @@
     'error',
     function (event) {
       var target = event.target;
+      // A resize observer whose callback changes a size (the canvas fitted to a new pixel
+      // ratio) makes the browser report a loop it has already resolved: no failure.
+      if (typeof event.message === 'string' && event.message.indexOf('ResizeObserver loop') === 0) return;
       if (target && target !== window && target.tagName === 'SCRIPT') fail('script');
       else if (target === window || !target) fail(root.getAttribute('data-core') === 'loading' ? 'core' : 'script');
     },
