@@ -20,12 +20,12 @@ const plainPage = `<!doctype html>
 <html lang="da"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
 <title>Beregning af sandsynlighed</title><script type="module" src="plain.mjs"></script></head>
 <body><main><h1>Beregning af sandsynlighed</h1><form><fieldset><legend>Fordeling</legend>
-${table
-  .map((row, i) => `<div><label><input type="radio" name="distribution" value="${row.key}"${i ? '' : ' checked'}>${row.label.replace('&', '')}</label>${row.fields.map((f) => `<input type="text" aria-label="${f.name}">`).join('')}</div>`)
+${table.rows
+  .map((row, i) => `<div><label><input type="radio" name="distribution" value="${row.key}"${i ? '' : ' checked'}>${row.label.text}</label>${row.fields.map((f) => `<input type="text" aria-label="${f.name}">`).join('')}</div>`)
   .join('\n')}
 </fieldset><label for="threshold">Grænseværdi = </label><input id="threshold" type="text" disabled>
 <button disabled>OK</button><button type="button" disabled>Find grænseværdi…</button></form>
-<canvas></canvas><div role="status"><span>MIT-licens</span><span>2026</span><span>Kontakt: README</span></div></main></body></html>
+<canvas></canvas><div role="status">${table.texts.notice.map((panel) => `<span>${panel}</span>`).join('')}</div></main></body></html>
 `;
 const plainModule = `for (const control of document.querySelectorAll('[disabled]')) control.disabled = false;
 document.getElementById('threshold').focus();
