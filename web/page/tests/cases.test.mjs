@@ -4,11 +4,10 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import {
-  closeError, drawingName, errorMessage, fieldCount, fill, launch, openPage, reloadedBy, report, repo, site,
-  startServer,
+  closeError, drawingName, errorMessage, fieldCount, fill, openPage, reloadedBy, repo, report, serveAndLaunch, site,
 } from './harness.mjs';
 import { builtFile } from './built.mjs';
 
@@ -34,13 +33,9 @@ const cases = lines
   });
 
 let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
+serveAndLaunch((started, launched) => {
+  server = started;
+  browser = launched;
 });
 
 // What the page shows before a report, as the core says.

@@ -3,6 +3,7 @@
 // user does them. A page offers the few calls the tests make, named as in playwright, in every
 // engine alike; `engine.cannot` says what this engine cannot do under automation, and why.
 import { spawn } from 'node:child_process';
+import { after, before } from 'node:test';
 import { once } from 'node:events';
 import { writeFile } from 'node:fs/promises';
 import { dirname, resolve } from 'node:path';
@@ -17,6 +18,21 @@ export const site = resolve(process.env.WEB_SITE ?? resolve(repo, 'build', 'web'
 export const engineName = process.env.ENGINE ?? 'chromium';
 if (!ENGINES.includes(engineName)) throw new Error(`ENGINE=${engineName}: one of ${ENGINES.join(' ')}`);
 export { Unsupported };
+
+// One server and one browser for a test file: started before its tests, handed to `take` (which
+// may prepare more), and stopped after them.
+export function serveAndLaunch(take) {
+  let server, browser;
+  before(async () => {
+    server = await startServer();
+    browser = await launch();
+    await take(server, browser);
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.stop();
+  });
+}
 
 export async function startServer(root = site) {
   const child = spawn(process.execPath, [resolve(repo, 'web', 'serve.mjs'), root], {

@@ -2,21 +2,17 @@
 // an address with one shows its report and drawing as typing it and Enter does, offline too.
 // Whatever an address holds is typed text: the program's own messages and nothing else.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  drawingName, errorMessage, fill, launch, openPage, ready, reloadedBy, report, site, startServer, until,
+  drawingName, errorMessage, fill, openPage, ready, reloadedBy, report, serveAndLaunch, site, until,
 } from './harness.mjs';
 import { builtCore } from './built.mjs';
 
 let server, browser, core;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
+serveAndLaunch(async (started, launched) => {
+  server = started;
+  browser = launched;
   core = await builtCore(site);
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
 });
 
 const hash = (page) => page.evaluate(() => window.location.hash);

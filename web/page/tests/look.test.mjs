@@ -1,17 +1,13 @@
 // The page as it looks: contrast in the light and the dark scheme read from screenshots, forced
 // colours, a phone's width and 200 % zoom without sideways scrolling, touch targets.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { contrast, launch, needs, openPage, pixels, startServer, Unsupported } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { contrast, needs, openPage, pixels, serveAndLaunch, Unsupported } from './harness.mjs';
 
 let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
+serveAndLaunch((started, launched) => {
+  server = started;
+  browser = launched;
 });
 
 const rgb = (key) => key.split(',').map(Number);

@@ -2,21 +2,17 @@
 // messages and the way back, the copy commands. Every expected figure, message and threshold is
 // the core's own answer for the same input, asked in node: the page must show exactly that.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import {
-  cannot, closeError, drawingName, errorMessage, launch, needs, openPage, ready, report, site, startServer, until,
+  cannot, closeError, drawingName, errorMessage, needs, openPage, ready, report, serveAndLaunch, site, until,
 } from './harness.mjs';
 import { builtCore } from './built.mjs';
 
 let server, browser, core;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
+serveAndLaunch(async (started, launched) => {
+  server = started;
+  browser = launched;
   core = await builtCore(site);
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
 });
 
 const plain = (label) => label.text.replace(/\s+/g, ' ').trim();

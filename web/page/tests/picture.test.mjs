@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { after, before, describe, test } from 'node:test';
-import { closeError, fieldCount, fill, launch, openPage, repo, site, startServer } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { closeError, fieldCount, fill, openPage, repo, serveAndLaunch, site } from './harness.mjs';
 import { builtFile } from './built.mjs';
 
 const { loadCore } = await import(pathToFileURL(builtFile(site, 'core.mjs')).href);
@@ -29,15 +29,10 @@ const cases = readFileSync(join(repo, 'tests', 'reference', 'cases.tsv'), 'utf8'
   })
   .filter((c) => c.separator === '.' && (c.outcome === 'ok' || (c.outcome === 'message' && c.cleared)));
 
-let server;
-let browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
+let server, browser;
+serveAndLaunch((started, launched) => {
+  server = started;
+  browser = launched;
 });
 
 // A page at ratio 1 and a desktop's width whose canvas records what it is asked to stroke: each

@@ -1,11 +1,11 @@
 // Nothing is wider than a phone's screen, 320 or 360 px, in any state the page shows: the start
 // notice, a report, each dialog and the message of a start that failed.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { engineName, fill, launch, openPage, startServer, until } from './harness.mjs';
+import { engineName, fill, openPage, serveAndLaunch, startServer, until } from './harness.mjs';
 import { copyOfSite } from './built.mjs';
 
 // WebKit's MiniBrowser under WebDriver keeps its window's width (about 450 px) as the narrowest
@@ -17,13 +17,9 @@ function narrowness(t) {
 }
 
 let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
+serveAndLaunch((started, launched) => {
+  server = started;
+  browser = launched;
 });
 
 // How far the page, or anything shown on it, reaches past the screen's right edge.

@@ -1,20 +1,16 @@
 // The page says what the core says and does what the core's rules say: every word, key, start
 // value and rule expected here is read from the core's table answer in node, never written here.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-import { drawingName, fill, launch, openPage, report, site, startServer } from './harness.mjs';
+import { describe, test } from 'node:test';
+import { drawingName, fill, openPage, report, serveAndLaunch, site } from './harness.mjs';
 import { builtCore } from './built.mjs';
 
 let server, browser, core, rows, texts;
-before(async () => {
-  server = await startServer();
-  browser = await launch();
+serveAndLaunch(async (started, launched) => {
+  server = started;
+  browser = launched;
   core = await builtCore(site);
   ({ rows, texts } = core.table());
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
 });
 
 // The blanks of a caption as an accessible name has them.
