@@ -61,8 +61,10 @@ test('the schema\'s bounds of samples are the binding\'s', () => {
       status: 'error', message: `"samples" must be an integer from ${minimum} to ${maximum}`,
     });
   }
-  const { points } = core.calculate(calculate({ samples: 4 })).plan.curve;
-  assert.equal(points.length, 5);
+  // The curve in 4 steps: five points, the first stroke of the picture.
+  const [curve] = core.calculate(calculate({ samples: 4 })).picture.strokes;
+  assert.equal(curve.pen, 'curve');
+  assert.equal(curve.points.length, 5);
 });
 
 // Each fault of a request: what is sent (an object through calculate or find, or a text or bytes
