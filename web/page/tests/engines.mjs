@@ -159,7 +159,13 @@ async function firefox({ locale }) {
       const browser = await browserFor({ locale: languageTag(options.locale ?? locale), ...pick(options, ['colorScheme', 'forcedColors']) });
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
-      await page.setViewport({ ...(options.viewport ?? DEFAULT_VIEWPORT), deviceScaleFactor: options.deviceScaleFactor ?? 1 });
+      await page
+        .setViewport({ ...(options.viewport ?? DEFAULT_VIEWPORT), deviceScaleFactor: options.deviceScaleFactor ?? 1 })
+        .catch((error) => {
+          // Firefox ESR 140 (Debian 12 before its updates) has no screen-orientation override,
+          // which puppeteer sends beside the viewport; the viewport itself is set.
+          if (!String(error).includes('setScreenOrientationOverride')) throw error;
+        });
       return {
         native: { context, page },
         goto: (url) => page.goto(url).then(() => undefined),
