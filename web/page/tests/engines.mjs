@@ -181,7 +181,12 @@ async function firefox({ locale }) {
         },
         type: (text) => page.keyboard.type(text),
         resize: (viewport) => page.setViewport({ ...viewport, deviceScaleFactor: options.deviceScaleFactor ?? 1 }),
-        setOffline: (offline) => page.setOfflineMode(offline),
+        setOffline: (offline) =>
+          page.setOfflineMode(offline).catch((error) => {
+            // Firefox ESR 140 has no network emulation over BiDi; the tests that go offline stop
+            // the server too, which is what takes the page offline there.
+            if (!String(error).includes('setNetworkConditions')) throw error;
+          }),
         allowClipboard() {
           throw new Unsupported(cannot.clipboard);
         },
