@@ -565,7 +565,9 @@ class Locator {
   }
 
   getAttribute(name) {
-    return this.evaluate((e, n) => e.getAttribute(n), name);
+    // An absent attribute is null in the page; WebKit's driver hands a null result back as
+    // nothing at all.
+    return this.evaluate((e, n) => e.getAttribute(n), name).then((value) => value ?? null);
   }
 
   inputValue() {
