@@ -7,7 +7,7 @@ import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { describe, test } from 'node:test';
-import { closeError, fieldCount, fill, openPage, repo, serveAndLaunch, site } from './harness.mjs';
+import { closeError, fieldCount, fill, needs, openPage, repo, serveAndLaunch, site } from './harness.mjs';
 import { builtFile } from './built.mjs';
 
 const { loadCore } = await import(pathToFileURL(builtFile(site, 'core.mjs')).href);
@@ -96,9 +96,10 @@ async function run(page, c) {
 describe('the canvas strokes the module\'s picture', () => {
   test('the canvas is the strip, one canvas pixel per strip pixel', async () => {
     const { context, page } = await recordingPage();
+    // The box to the nearest pixel: WebKit lays out in 64ths of a pixel (117.984375 for 118).
     const size = await page.$eval('#drawing', (canvas) => {
       const box = canvas.getBoundingClientRect();
-      return [canvas.width, canvas.height, box.width, box.height];
+      return [canvas.width, canvas.height, Math.round(box.width), Math.round(box.height)];
     });
     assert.deepEqual(size, [strip.width, strip.height, strip.width, strip.height]);
     await context.close();
@@ -121,7 +122,8 @@ describe('the canvas strokes the module\'s picture', () => {
     await context.close();
   });
 
-  test('a narrow screen scales the same strokes down', async () => {
+  test('a narrow screen scales the same strokes down', async (t) => {
+    if (needs(t, 'deviceScaleFactor')) return;
     const { context, page } = await recordingPage({ viewport: { width: 320, height: 700 },
                                                     deviceScaleFactor: 2 });
     await run(page, { distribution: 'normal', fields: ['0', '1'], threshold: '1.96',
