@@ -39,6 +39,19 @@ export const CANNOT = {
   },
 };
 
+// Playwright's and puppeteer's pages tell their errors, console and requests alike.
+function pageEvents(page) {
+  return {
+    onProblem(report) {
+      page.on('pageerror', (error) => report(String(error)));
+      page.on('console', (message) => {
+        if (message.type() === 'error') report(message.text());
+      });
+    },
+    onRequest: (report) => page.on('request', (request) => report(request.url())),
+  };
+}
+
 const DEFAULT_VIEWPORT = { width: 800, height: 760 };
 
 // Root (CI) has no user session: each browser gets a home and a runtime folder of its own, and
@@ -97,13 +110,7 @@ async function chromium({ locale, args = [] }) {
         setOffline: (offline) => context.setOffline(offline),
         allowClipboard: (origin) => context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin }),
         cookies: () => context.cookies(),
-        onProblem(report) {
-          page.on('pageerror', (error) => report(String(error)));
-          page.on('console', (message) => {
-            if (message.type() === 'error') report(message.text());
-          });
-        },
-        onRequest: (report) => page.on('request', (request) => report(request.url())),
+        ...pageEvents(page),
         close: () => context.close(),
       };
     },
@@ -191,13 +198,7 @@ async function firefox({ locale }) {
           throw new Unsupported(cannot.clipboard);
         },
         cookies: () => page.cookies(),
-        onProblem(report) {
-          page.on('pageerror', (error) => report(String(error)));
-          page.on('console', (message) => {
-            if (message.type() === 'error') report(message.text());
-          });
-        },
-        onRequest: (report) => page.on('request', (request) => report(request.url())),
+        ...pageEvents(page),
         close: () => context.close(),
       };
     },
