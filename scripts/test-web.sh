@@ -6,10 +6,8 @@
 #   ENGINES="firefox webkit" bash scripts/test-web.sh    (chromium firefox webkit by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# The build installs the test drivers too.
 bash scripts/web.sh build
-# The test drivers only: playwright-core and puppeteer-core, pinned in the lock file; neither
-# downloads a browser.
-(cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 cd web
 if (($# == 0)); then
     set -- page/tests/*.test.mjs

@@ -37,6 +37,9 @@ for size in 192 512; do
 done
 cp desktop/sandsynlighed.svg "$icons/icon.svg"
 
+# The page's tools, pinned in the lock file: esbuild bundles the page; playwright-core and
+# puppeteer-core drive the browsers in the tests. None downloads a browser.
+(cd web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
 node web/build.mjs "$out" "$core" "$icons"
 
 if [ "$command" = serve ]; then

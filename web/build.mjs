@@ -1,12 +1,14 @@
 // Writes the static site: node web/build.mjs <out> <file or folder>...
-// The page's sources and the given files (the core module, the icons) go into a folder named
-// for their contents, <out>/<version>/; beside it only what must keep its address: index.html
+// The page's sources and the given files (the core module with its glue and core.mjs, the icons)
+// go, the modules bundled into one, into a folder named for their contents, <out>/<version>/; beside it only what must keep its address: index.html
 // (which names that folder), the manifest and the service worker. A page thus never runs files
 // of two versions, and a cache in between cannot mix them: a new version is a new folder.
 import { createHash } from 'node:crypto';
-import { mkdir, readFile, readdir, rm, stat, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readFile, readdir, rm, stat, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { basename, dirname, extname, join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { build } from 'esbuild';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const [out, ...extra] = process.argv.slice(2);
@@ -32,11 +34,39 @@ const inputs = (await readdir(sources))
   .concat(given)
   .sort();
 
+// Every module of the page, the core's included, becomes one module, app.mjs: a browser then
+// fetches four files at once rather than finding one import after another, and the form is built
+// from the core's table, taken here from the same core, before the core itself has compiled.
 const files = new Map(); // name -> contents
+const modules = new Map();
 for (const input of inputs) {
   const name = basename(input);
-  if (files.has(name) || TOP.includes(name)) throw new Error(`two files named ${name}`);
-  files.set(name, await readFile(input));
+  if (files.has(name) || modules.has(name) || TOP.includes(name)) throw new Error(`two files named ${name}`);
+  (extname(name) === '.mjs' ? modules : files).set(name, await readFile(input));
+}
+if (!modules.has('core.mjs')) throw new Error('no core.mjs among the given files');
+const staging = await mkdtemp(join(tmpdir(), 'sandsynlighed-web-'));
+try {
+  for (const [name, contents] of modules) await writeFile(join(staging, name), contents);
+  for (const name of files.keys()) if (extname(name) === '.wasm') await writeFile(join(staging, name), files.get(name));
+  const { loadCore } = await import(pathToFileURL(join(staging, 'core.mjs')).href);
+  await writeFile(join(staging, 'table.json'), JSON.stringify((await loadCore()).table()));
+  const bundled = await build({
+    entryPoints: [join(staging, 'app.mjs')],
+    bundle: true,
+    format: 'esm',
+    platform: 'browser',
+    // core.mjs reads the module's file itself under node only.
+    external: ['node:*'],
+    minify: true,
+    charset: 'utf8',
+    legalComments: 'none',
+    write: false,
+    logLevel: 'warning',
+  });
+  files.set('app.mjs', Buffer.from(bundled.outputFiles[0].contents));
+} finally {
+  await rm(staging, { recursive: true, force: true });
 }
 const names = [...files.keys()].sort();
 const folderHash = createHash('sha256');
@@ -51,17 +81,13 @@ function relocate(text) {
   return text;
 }
 
-// The page fetches everything it starts with at once rather than as each import is found:
-// every module and the core's WebAssembly, before the entry module is even parsed.
+// The core's WebAssembly is fetched with the page's scripts, before the module asking for it
+// has even arrived.
 function preloads() {
-  const lines = [];
-  for (const name of names) {
-    if (extname(name) === '.mjs')
-      lines.push(`<link rel="modulepreload" href="${folder}/${name}">`);
-    else if (extname(name) === '.wasm')
-      lines.push(`<link rel="preload" href="${folder}/${name}" as="fetch" type="application/wasm" crossorigin>`);
-  }
-  return lines.join('\n');
+  return names
+    .filter((name) => extname(name) === '.wasm')
+    .map((name) => `<link rel="preload" href="${folder}/${name}" as="fetch" type="application/wasm" crossorigin>`)
+    .join('\n');
 }
 
 let page = relocate(await readFile(join(sources, 'index.html'), 'utf8'));

@@ -2,7 +2,11 @@
 // probability and the copy commands. Every word, start value and rule of the form (which fields a
 // selection enables, what the threshold's label does, which figures the way back offers), every
 // figure, message and threshold comes from the core; the page only shows them.
+//
+// The form is built at once from the core's table, which the build took from this same core, so
+// it takes input while the core is still compiling; what needs the core waits for it.
 import { loadCore } from './core.mjs';
+import builtTable from './table.json' with { type: 'json' };
 import { announcer } from './announce.mjs';
 import { closeDialog, openDialog } from './modal.mjs';
 import { drawPicture, fitCanvas, readPens, sizeCanvas } from './drawing.mjs';
@@ -14,7 +18,8 @@ const LAST_QUESTION = 'sandsynlighed.findQuestion';
 
 // The browser's language decides the decimal separator of input and report, as the regional
 // settings do for the window. A language Intl refuses (WebKit under the C locale says "C") reads
-// and writes the point.
+// and writes the point. Asked when first needed: a browser's first number format loads its
+// language data, which would delay the form.
 function decimalSeparator(language) {
   try {
     return new Intl.NumberFormat(language).formatToParts(1.5).find((p) => p.type === 'decimal')
@@ -25,7 +30,8 @@ function decimalSeparator(language) {
     return '.';
   }
 }
-const separator = decimalSeparator(navigator.language);
+let knownSeparator = null;
+const separator = () => (knownSeparator ??= decimalSeparator(navigator.language));
 
 const form = $('form');
 const threshold = $('threshold');
@@ -35,7 +41,8 @@ const findDialog = $('find-dialog');
 const probability = $('probability');
 const pensRoot = document.createElement('div');
 
-let core = null;
+let core = null; // once loaded
+let coreLoaded = null; // the promise of it
 let texts = null; // the form's words and the rules that belong to no row
 let rows = [];
 let lastReport = null; // what the copy command copies: the report shown
@@ -173,7 +180,7 @@ function request(row) {
     distribution: row.entry.key,
     fields: row.fields.map((f) => f.value),
     correlation: row.checkbox ? row.checkbox.checked : false,
-    separator,
+    separator: separator(),
   };
 }
 
@@ -255,7 +262,7 @@ function calculate() {
     redraw();
     describeDrawing(result);
     showReport(result);
-    showLink(linkFor({ ...request(row), threshold: threshold.value }, separator));
+    showLink(linkFor({ ...request(row), threshold: threshold.value }, separator()));
   } else if (result.status === 'message') {
     if (result.cleared) {
       picture = result.picture;
@@ -269,9 +276,17 @@ function calculate() {
   return result;
 }
 
+// What needs the core runs at once when it is there, else once it has loaded (and never if it
+// fails: the start's failure is told instead).
+function withCore(action) {
+  if (core) return action();
+  coreLoaded?.then(action, () => {});
+  return undefined;
+}
+
 form.addEventListener('submit', (event) => {
   event.preventDefault();
-  if (core) calculate();
+  withCore(calculate);
 });
 
 // Enter on a radio button or the check box runs OK too, as it does in the window.
@@ -288,7 +303,7 @@ form.addEventListener('keydown', enterSubmits);
 // The label's click does what the core's rule for it says.
 $('threshold-label').addEventListener('click', (event) => {
   event.preventDefault();
-  if (core) apply(texts.threshold.click, selectedRow());
+  if (texts) apply(texts.threshold.click, selectedRow());
 });
 
 // ---- Find grænseværdi… ---------------------------------------------------------------------
@@ -314,7 +329,7 @@ function saveLastQuestion(question) {
 
 function openFind() {
   const row = selectedRow();
-  if (!core || !row || findDialog.open || errorDialog.open) return;
+  if (!texts || !row || findDialog.open || errorDialog.open) return;
   const last = readLastQuestion();
   // The figures this distribution offers; one asked last that it does not offer gives way to the
   // one checked at start.
@@ -349,8 +364,13 @@ $('find').addEventListener('click', openFind);
 $('find-cancel').addEventListener('click', closeFind);
 findDialog.addEventListener('keydown', enterSubmits);
 
-$('find-form').addEventListener('submit', async (event) => {
+$('find-form').addEventListener('submit', (event) => {
   event.preventDefault();
+  withCore(findThreshold);
+});
+
+async function findThreshold() {
+  if (!findDialog.open) return;
   const row = selectedRow();
   if (!row) return closeFind();
   const tail = findDialog.querySelector('input[name="tail"]:checked')?.value ?? texts.find.start;
@@ -372,7 +392,7 @@ $('find-form').addEventListener('submit', async (event) => {
   threshold.value = found.threshold;
   const result = calculate();
   if (result && result.status !== 'ok') threshold.value = before;
-});
+}
 
 // ---- copy ----------------------------------------------------------------------------------
 
@@ -405,7 +425,7 @@ $('copy-picture').addEventListener('click', quietly(copyPicture));
 // The window's shortcuts, wherever the focus is on the form.
 document.addEventListener('keydown', (event) => {
   if (!event.ctrlKey || !event.shiftKey || event.altKey || event.metaKey) return;
-  if (!core || errorDialog.open || findDialog.open) return;
+  if (!texts || errorDialog.open || findDialog.open) return;
   const key = event.key.toLowerCase();
   const command = { g: openFind, c: quietly(copyReport), b: quietly(copyPicture) }[key];
   if (!command) return;
@@ -423,22 +443,12 @@ function installPens() {
   document.body.append(pensRoot);
 }
 
-async function start() {
-  installPens();
-  fitCanvas(canvas);
-  redraw();
-  new ResizeObserver(refit).observe(canvas);
-  watchPixelRatio();
-  // boot.js tells a failure before the form takes input; it found the browser unfit already.
+function start() {
   const root = document.documentElement;
+  // boot.js tells a failure before the page is up; it found the browser unfit already.
   if (root.dataset.failed) return;
-  root.dataset.core = 'loading';
-  core = await loadCore();
-  root.dataset.core = 'loaded';
-  const table = core.table();
+  const table = structuredClone(builtTable);
   strip = table.strip;
-  sizeCanvas(canvas, strip);
-  refit();
   texts = table.texts;
   showTexts();
   for (const id of ['threshold', 'ok', 'find', 'copy-report', 'copy-picture']) {
@@ -450,13 +460,45 @@ async function start() {
   if (root.dataset.failed) return;
   root.dataset.ready = 'true';
   performance.mark('form-ready');
-  openLink();
-  window.addEventListener('hashchange', openLink);
+
+  // The core compiles while the form is laid out and drawn. boot.js tells its failure, and the
+  // form then stops taking input.
+  root.dataset.core = 'loading';
+  coreLoaded = loadCore().then(
+    (loaded) => {
+      core = loaded;
+      root.dataset.core = 'loaded';
+      return loaded;
+    },
+    (error) => {
+      root.dataset.core = 'failed';
+      // Unhandled below, it reaches boot.js, which tells it.
+      throw error;
+    },
+  );
+
+  installPens();
+  sizeCanvas(canvas, strip);
+  fitCanvas(canvas);
+  redraw();
+  new ResizeObserver(refit).observe(canvas);
+  watchPixelRatio();
+  coreLoaded.then(() => {
+    if (root.dataset.failed) return;
+    openLink();
+    window.addEventListener('hashchange', openLink);
+    // The offline copy is made once the page is up: its downloads would only slow the start.
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch((error) => {
+        console.warn('offline copy not installed:', error);
+      });
+    }
+  });
 }
 
 // An address with a calculation: its texts typed into the form and OK, as a user would.
 function openLink() {
-  const asked = readLink(window.location.hash, rows.map((row) => row.entry.key), separator);
+  const asked = readLink(window.location.hash, rows.map((row) => row.entry.key), separator());
   if (!asked || errorDialog.open || findDialog.open) return;
   const row = rows.find((r) => r.entry.key === asked.distribution);
   row.radio.checked = true;
@@ -470,11 +512,4 @@ function openLink() {
   calculate();
 }
 
-// The offline copy is made once the form takes input: its downloads would only slow the start.
-start().then(() => {
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch((error) => {
-      console.warn('offline copy not installed:', error);
-    });
-  }
-});
+start();

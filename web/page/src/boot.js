@@ -1,6 +1,6 @@
 // The page's first script: a classic one, run before the modules, so that whatever stops the
-// start (a browser too old for the core, a module that does not load or parse, any error before
-// the form takes input) ends in a sentence saying what happened and what to do, spoken as an
+// start (a browser too old for the core, a module that does not load or parse, a core that does
+// not load, any error before the page is up) ends in a sentence saying what happened and what to do, spoken as an
 // alert, instead of "Indlæser …" for ever. Written for old browsers too: no module syntax, no
 // arrow functions, so that it can still say that the browser is too old.
 (function () {
@@ -35,15 +35,20 @@
     }
   }
 
+  // Up: the form takes input and the core has loaded. The form may take input before the core
+  // has loaded; a failure of the core then still stops it.
   function started() {
-    return root.getAttribute('data-ready') === 'true';
+    return root.getAttribute('data-ready') === 'true' && root.getAttribute('data-core') === 'loaded';
   }
 
-  // The first failure is the one told; the form stays disabled.
+  // The first failure is the one told; the form stops taking input, or never starts to.
   function fail(kind) {
     if (started() || root.hasAttribute('data-failed')) return;
     root.setAttribute('data-failed', kind);
+    root.removeAttribute('data-ready');
     var show = function () {
+      var form = document.getElementById('form');
+      if (form) for (var i = 0; i < form.elements.length; i++) form.elements[i].disabled = true;
       var alert = document.createElement('p');
       alert.id = 'start-failure';
       alert.className = 'start-failure';
@@ -68,12 +73,13 @@
       // ratio) makes the browser report a loop it has already resolved: no failure.
       if (typeof event.message === 'string' && event.message.indexOf('ResizeObserver loop') === 0) return;
       if (target && target !== window && target.tagName === 'SCRIPT') fail('script');
-      else if (target === window || !target) fail(root.getAttribute('data-core') === 'loading' ? 'core' : 'script');
+      else if (target === window || !target) fail('script');
     },
     true,
   );
+  // The page marks the core's own failure before it reaches here.
   window.addEventListener('unhandledrejection', function () {
-    fail(root.getAttribute('data-core') === 'loading' ? 'core' : 'script');
+    fail(root.getAttribute('data-core') === 'failed' ? 'core' : 'script');
   });
 
   if (!supported()) fail('unsupported');

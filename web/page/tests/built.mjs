@@ -1,8 +1,10 @@
 // Where the build put a file of the page: every file but index.html, the manifest and the
 // service worker lies in the one folder named for its contents.
-import { readdirSync } from 'node:fs';
-import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { readFileSync, readdirSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
 
 export function versionFolder(root) {
   const folders = readdirSync(root, { withFileTypes: true }).filter((e) => e.isDirectory());
@@ -12,9 +14,14 @@ export function versionFolder(root) {
 
 export const builtFile = (root, name) => join(root, versionFolder(root), name);
 
-// The built core for node, as the page loads it.
+// The core for node: core.mjs where scripts/web.sh built it (WEB_CORE_BUILD), the page's modules
+// being bundled into one in the site. Its module must be the very one the site at `root` runs.
 export async function builtCore(root) {
-  const { loadCore } = await import(pathToFileURL(builtFile(root, 'core.mjs')).href);
+  const folder = resolve(repo, process.env.WEB_CORE_BUILD ?? 'build-web-core', 'site');
+  const wasm = 'sandsynlighed-core.wasm';
+  if (!readFileSync(join(folder, wasm)).equals(readFileSync(builtFile(root, wasm))))
+    throw new Error(`${folder}: not the core of the site in ${root}; build both with scripts/web.sh build`);
+  const { loadCore } = await import(pathToFileURL(join(folder, 'core.mjs')).href);
   return loadCore();
 }
 

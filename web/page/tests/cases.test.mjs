@@ -5,15 +5,13 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
-import { pathToFileURL } from 'node:url';
 import {
   closeError, drawingName, errorMessage, fieldCount, fill, openPage, reloadedBy, repo, report, serveAndLaunch, site,
 } from './harness.mjs';
-import { builtFile } from './built.mjs';
+import { builtCore } from './built.mjs';
 
 // The module the page runs, in node: what it draws for a row.
-const { loadCore } = await import(pathToFileURL(builtFile(site, 'core.mjs')).href);
-const core = await loadCore();
+const core = await builtCore(site);
 const { strip, rows } = core.table();
 // The number of fields of each row: a request holds exactly that many texts.
 const fieldsOfRow = Object.fromEntries(rows.map((row) => [row.key, row.fields.length]));

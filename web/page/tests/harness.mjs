@@ -137,8 +137,9 @@ export async function openPage(browser, url, options = {}) {
   return { context, page, problems };
 }
 
+// Up: the form takes input and the core has loaded (the form may come first).
 export async function ready(page) {
-  await page.waitForSelector('html[data-ready="true"]', { timeout: 15000 });
+  await page.waitForSelector('html[data-ready="true"][data-core="loaded"]', { timeout: 15000 });
 }
 
 export const report = (page) =>

@@ -5,13 +5,11 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
 import { describe, test } from 'node:test';
 import { closeError, fieldCount, fill, needs, openPage, repo, serveAndLaunch, site } from './harness.mjs';
-import { builtFile } from './built.mjs';
+import { builtCore } from './built.mjs';
 
-const { loadCore } = await import(pathToFileURL(builtFile(site, 'core.mjs')).href);
-const core = await loadCore();
+const core = await builtCore(site);
 const { strip, rows } = core.table();
 // The number of fields of each row: a request holds exactly that many texts.
 const fieldsOfRow = Object.fromEntries(rows.map((row) => [row.key, row.fields.length]));

@@ -1,12 +1,15 @@
 // Whatever stops the start ends in a sentence saying what happened and what to do, as an alert,
 // never in "Indlæser …" for ever; a browser language Intl refuses reads and writes the point.
 import assert from 'node:assert/strict';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { launch, report, startServer, until } from './harness.mjs';
-import { copyOfSite } from './built.mjs';
+import { copyOfSite, versionFolder } from './built.mjs';
+
+// The test server's hold on a file: a core that takes its time to arrive.
+process.env.SERVE_CONTROL = '1';
 
 const RELOAD = 'Genindlæs siden; hjælper det ikke, så opdater browseren.';
 const SENTENCES = {
@@ -28,11 +31,12 @@ after(async () => {
 });
 
 // A copy of the site changed as `fixture` says (see copyOfSite), opened without waiting for the
-// form.
-async function visit(fixture = {}) {
+// form; `before` runs with the server before the page is opened.
+async function visit({ before: beforeOpening, ...fixture } = {}) {
   const folder = await mkdtemp(join(tmpdir(), 'sandsynlighed-start-'));
   folders.push(folder);
   const server = await startServer(await copyOfSite(folder, fixture));
+  await beforeOpening?.(server, folder);
   const context = await browser.newContext({ locale: 'en-US' });
   const page = await context.newPage();
   await page.goto(server.url);
@@ -62,12 +66,12 @@ describe('a failure before the form takes input', () => {
     {
       name: 'a script that does not parse',
       kind: 'script',
-      changes: { 'drawing.mjs': (text) => `${text}\n export const = ;\n` },
+      changes: { 'app.mjs': (text) => `${text}\n export const = ;\n` },
     },
     {
       name: 'a script that does not load',
       kind: 'script',
-      changes: { 'link.mjs': null },
+      changes: { 'app.mjs': null },
     },
     {
       name: 'an error thrown while starting',
@@ -107,7 +111,7 @@ test('a browser language Intl refuses reads and writes the point', async () => {
       Object.defineProperty(Navigator.prototype, 'languages', { get: () => ['C'] });
     },
   });
-  await until(page, () => document.documentElement.dataset.ready === 'true');
+  await until(page, () => document.documentElement.dataset.core === 'loaded');
   assert.equal(await page.evaluate(() => navigator.language), 'C');
   await page.fill('#threshold', '1.96');
   await page.keyboard.press('Enter');
@@ -116,4 +120,39 @@ test('a browser language Intl refuses reads and writes the point', async () => {
   assert.deepEqual((await state(page)).alerts, []);
   await context.close();
   await server.stop();
+});
+
+test('the form takes input before the core has loaded; Enter then waits for the core', async () => {
+  let held;
+  const ask = (server, what) => fetch(`${server.url}__${what}?path=${encodeURIComponent(held)}`).then((r) => r.text());
+  const { page, context, server } = await visit({
+    before: async (server, folder) => {
+      held = `/${versionFolder(folder)}/sandsynlighed-core.wasm`;
+      await ask(server, 'hold');
+      // Without its preload the held module does not hold up the page's load event, which the
+      // engines' drivers wait for.
+      const index = join(folder, 'index.html');
+      await writeFile(index, (await readFile(index, 'utf8')).replace(/<link rel="preload"[^>]*>\n/, ''));
+    },
+  });
+  try {
+    await until(page, () => document.documentElement.dataset.ready === 'true');
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.core), 'loading');
+    const notice = await report(page);
+    await page.fill('#threshold', '1.96');
+    await page.keyboard.press('Enter');
+    await page.waitForTimeout(300);
+    assert.deepEqual(await report(page), notice);
+    assert.equal((await ask(server, 'held')).trim(), '1');
+    await ask(server, 'release');
+    const figures = await until(page, () => {
+      const first = document.getElementById('figure-0').textContent;
+      return /0\.97500/.test(first) && [...document.querySelectorAll('#report .figure')].map((f) => f.textContent);
+    });
+    assert.match(figures[2], /0\.02500/);
+    assert.deepEqual((await state(page)).alerts, []);
+  } finally {
+    await context.close();
+    await server.stop();
+  }
 });
