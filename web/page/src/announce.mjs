@@ -5,6 +5,12 @@
 // updates, spoken in the order their nodes changed (Chromium) or as they were coalesced
 // (Firefox), not in the order they stand.
 //
+// The text's own element is a live region too, inside the status region. Orca 48 passes a text
+// insertion through its flood filter (one event of a kind per application in 100 ms) unless the
+// element it happens in is itself live; when a dialog closes, the page coming back into Firefox's
+// accessibility tree floods that filter, and the report found by the way back, written into a
+// mere part of the status region, was dropped unheard.
+//
 // Each report is announced, also one equal to the last (Enter again, or a threshold found for
 // the figures already shown): the text is emptied first and written again a moment later, once
 // the browser has told the screen reader that it was emptied. Orca drops a live insertion equal
