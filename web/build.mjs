@@ -81,13 +81,17 @@ function relocate(text) {
   return text;
 }
 
-// The core's WebAssembly is fetched with the page's scripts, before the module asking for it
-// has even arrived.
+// The page's module and the core's WebAssembly are asked for before the first script, which
+// holds up the parser while it runs, and before the module asking for the core has arrived.
 function preloads() {
-  return names
-    .filter((name) => extname(name) === '.wasm')
-    .map((name) => `<link rel="preload" href="${folder}/${name}" as="fetch" type="application/wasm" crossorigin>`)
-    .join('\n');
+  const lines = [];
+  for (const name of names) {
+    if (extname(name) === '.mjs')
+      lines.push(`<link rel="modulepreload" href="${folder}/${name}">`);
+    else if (extname(name) === '.wasm')
+      lines.push(`<link rel="preload" href="${folder}/${name}" as="fetch" type="application/wasm" crossorigin>`);
+  }
+  return lines.join('\n');
 }
 
 let page = relocate(await readFile(join(sources, 'index.html'), 'utf8'));

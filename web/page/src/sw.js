@@ -25,6 +25,11 @@ self.addEventListener('install', (event) => {
   );
 });
 
+// This version's cache, opened once per start of the worker rather than looked up by name for
+// every file the page asks for.
+let opened = null;
+const ownCache = () => (opened ??= caches.open(CACHE));
+
 // This site's caches, oldest first (the order they were made in).
 async function ours() {
   return (await caches.keys()).filter((name) => name.startsWith(PREFIX));
@@ -57,7 +62,7 @@ self.addEventListener('fetch', (event) => {
       // The page itself, with or without index.html, and always this version's. A file of the
       // folder from this version or the previous one.
       const key = navigate ? new URL('index.html', scope).href : url.href;
-      const hit = await caches.match(key, { cacheName: CACHE, ignoreSearch: true });
+      const hit = await (await ownCache()).match(key, { ignoreSearch: true });
       if (hit || navigate) return hit ?? fetch(request);
       for (const name of (await ours()).filter((n) => n !== CACHE).reverse()) {
         const kept = await caches.match(key, { cacheName: name, ignoreSearch: true });
