@@ -30,6 +30,9 @@ void* Allocate(std::size_t size) {
 
 } // namespace
 
+// Every form of new and delete goes through malloc and free: memory from a form left to the
+// library (GoogleTest allocates with the nothrow one) would otherwise reach our free, which
+// AddressSanitizer reports as a mismatch.
 void* operator new(std::size_t size) {
     return Allocate(size);
 }
@@ -46,6 +49,26 @@ void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
 void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return Allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
     std::free(memory);
 }
 
