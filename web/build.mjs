@@ -1,8 +1,9 @@
 // Writes the static site: node web/build.mjs <out> <file or folder>...
 // The page's sources and the given files (the core module with its glue and core.mjs, the icons)
-// go, the modules bundled into one, into a folder named for their contents, <out>/<version>/; beside it only what must keep its address: index.html
-// (which names that folder), the manifest and the service worker. A page thus never runs files
-// of two versions, and a cache in between cannot mix them: a new version is a new folder.
+// go, the modules bundled into one, into a folder named for their contents, <out>/<version>/;
+// beside it only what must keep its address: index.html (which names that folder), the manifest
+// and the service worker. A page thus never runs files of two versions, and a cache in between
+// cannot mix them: a new version is a new folder.
 import { createHash } from 'node:crypto';
 import { mkdir, mkdtemp, readFile, readdir, rm, stat, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';

@@ -447,7 +447,7 @@ function start() {
   const root = document.documentElement;
   // boot.js tells a failure before the page is up; it found the browser unfit already.
   if (root.dataset.failed) return;
-  const table = structuredClone(builtTable);
+  const table = builtTable;
   strip = table.strip;
   texts = table.texts;
   showTexts();

@@ -1,8 +1,8 @@
 // The page's first script: a classic one, run before the modules, so that whatever stops the
 // start (a browser too old for the core, a module that does not load or parse, a core that does
-// not load, any error before the page is up) ends in a sentence saying what happened and what to do, spoken as an
-// alert, instead of "Indlæser …" for ever. Written for old browsers too: no module syntax, no
-// arrow functions, so that it can still say that the browser is too old.
+// not load, any error before the page is up) ends in a sentence saying what happened and what to
+// do, spoken as an alert, instead of "Indlæser …" for ever. Written for old browsers too: no
+// module syntax, no arrow functions, so that it can still say that the browser is too old.
 (function () {
   'use strict';
   var root = document.documentElement;

@@ -1,10 +1,10 @@
 // Where the build put a file of the page: every file but index.html, the manifest and the
 // service worker lies in the one folder named for its contents.
 import { readFileSync, readdirSync } from 'node:fs';
-import { dirname, join, resolve } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
-
-const repo = resolve(dirname(fileURLToPath(import.meta.url)), '..', '..', '..');
+import { cp, readFile, unlink, writeFile } from 'node:fs/promises';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { repo, site } from './harness.mjs';
 
 export function versionFolder(root) {
   const folders = readdirSync(root, { withFileTypes: true }).filter((e) => e.isDirectory());
@@ -30,8 +30,6 @@ export async function builtCore(root) {
 // script the page runs before its own, as an old or odd browser would be (every engine runs it
 // alike, where an engine's own hook into a page would differ).
 export async function copyOfSite(folder, { changes = {}, first } = {}) {
-  const { cp, readFile, unlink, writeFile } = await import('node:fs/promises');
-  const { site } = await import('./harness.mjs');
   await cp(site, folder, { recursive: true });
   for (const [name, change] of Object.entries(changes)) {
     const file = builtFile(folder, name);

@@ -45,6 +45,9 @@ export async function startServer(root = site) {
   const url = first.trim().replace('//localhost:', '//127.0.0.1:');
   return {
     url,
+    // The hold on a file, where the server was started with SERVE_CONTROL=1 (web/serve.mjs):
+    // 'hold', 'release' or 'held' (how many requests wait) for the file at `path`.
+    control: (what, path) => fetch(`${url}__${what}?path=${encodeURIComponent(path)}`).then((r) => r.text()),
     async stop() {
       if (child.exitCode !== null) return;
       child.kill('SIGTERM');

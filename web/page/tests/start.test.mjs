@@ -124,7 +124,7 @@ test('a browser language Intl refuses reads and writes the point', async () => {
 
 test('the form takes input before the core has loaded; Enter then waits for the core', async () => {
   let held;
-  const ask = (server, what) => fetch(`${server.url}__${what}?path=${encodeURIComponent(held)}`).then((r) => r.text());
+  const ask = (server, what) => server.control(what, held);
   const { page, context, server } = await visit({
     before: async (server, folder) => {
       held = `/${versionFolder(folder)}/sandsynlighed-core.wasm`;

@@ -135,7 +135,7 @@ describe('a version published while a first visit is still starting', () => {
       const { folder, version: first } = await copyOfSite();
       const server = await startServer(folder);
       const held = `/${first}/sandsynlighed-core.wasm`;
-      const ask = (what) => fetch(`${server.url}__${what}?path=${encodeURIComponent(held)}`).then((r) => r.text());
+      const ask = (what) => server.control(what, held);
       await ask('hold');
       const context = await browser.newContext({ locale: 'en-US' });
       const page = await context.newPage();
