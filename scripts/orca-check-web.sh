@@ -37,7 +37,7 @@ engine="$1"
 orca_start
 
 # The site on a free port of the loopback interface.
-node web/serve.mjs build/web >"$work/serve.out" 2>&1 &
+PORT=0 node web/serve.mjs build/web >"$work/serve.out" 2>&1 &
 orca_keep $!
 for _ in $(seq 300); do grep -q http "$work/serve.out" && break; sleep 0.1; done
 url=$(sed -n 's|//localhost:|//127.0.0.1:|p' "$work/serve.out" | head -n1)
