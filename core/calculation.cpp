@@ -178,6 +178,10 @@ template <class Law> class Walk : public BarWalk {
 public:
     Walk(int k, long long top, Law law) : BarWalk(k, {0, 0, 0, false}, top), law_(law) {}
 
+    double StepBeyond(double prob, long long i) const override {
+        return FpuValue([&] { return law_.Up(prob, i); });
+    }
+
     bool Next(Bar& bar) override {
         switch (state_) {
         case State::Done:

@@ -1,5 +1,6 @@
 #include "report.h"
 
+#include "answers.h"
 #include "fixedtext.h"
 #include "fpu.h"
 
@@ -18,7 +19,7 @@ std::array<Tagged, 3> Tags(const Figures& f) {
     return {{{"<", f.lower}, {f.twoSided ? "2*" : "=", f.middle}, {">", f.upper}}};
 }
 
-std::string HtmlEscaped(const std::string& text) {
+std::string HtmlEscaped(std::string_view text) {
     std::string escaped;
     for (char c : text) {
         switch (c) {
@@ -82,23 +83,50 @@ std::string PanelsAnnouncement(const std::array<std::string, 3>& panels) {
     return text;
 }
 
+namespace {
+
+std::array<std::string, 3> FiveDecimalCells(const Figures& figures, std::string_view separator) {
+    std::array<std::string, 3> cells;
+    const std::array<Tagged, 3> tags = Tags(figures);
+    for (std::size_t i = 0; i < 3; ++i)
+        cells[i] = FigureText(tags[i].value, 5, separator);
+    return cells;
+}
+
+} // namespace
+
 std::string CopyText(const Figures& figures, std::string_view separator) {
-    std::string text;
-    for (const Tagged& figure : Tags(figures)) {
-        if (!text.empty())
-            text += '\t';
-        text += FigureText(figure.value, 5, separator);
-    }
-    return text;
+    return CopyText(FiveDecimalCells(figures, separator));
 }
 
 std::string CopyHtml(const Figures& figures, std::string_view separator) {
+    return CopyHtml(figures, FiveDecimalCells(figures, separator));
+}
+
+std::string CopyText(const Result& result, std::string_view separator) {
+    return CopyText(CopyCells(result, separator));
+}
+
+std::string CopyHtml(const Result& result, std::string_view separator) {
+    return CopyHtml(result.figures, CopyCells(result, separator));
+}
+
+std::string CopyText(const std::array<std::string, 3>& cells) {
+    return cells[0] + '\t' + cells[1] + '\t' + cells[2];
+}
+
+std::string CopyHtml(const Figures& figures, const std::array<std::string, 3>& cells) {
     std::string head, body;
-    for (const Tagged& figure : Tags(figures)) {
-        head += "<th>" + HtmlEscaped(figure.tag) + "</th>";
-        body += "<td>" + HtmlEscaped(FigureText(figure.value, 5, separator)) + "</td>";
+    const std::array<Tagged, 3> tags = Tags(figures);
+    for (std::size_t i = 0; i < 3; ++i) {
+        head += "<th>" + HtmlEscaped(tags[i].tag) + "</th>";
+        body += "<td>" + HtmlEscaped(cells[i]) + "</td>";
     }
     return "<table><tr>" + head + "</tr><tr>" + body + "</tr></table>";
+}
+
+std::string HtmlText(std::string_view text) {
+    return HtmlEscaped(text);
 }
 
 std::string DrawingName(const Result& result, std::string_view separator) {

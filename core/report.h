@@ -26,6 +26,14 @@ std::string PanelsAnnouncement(const std::array<std::string, 3>& panels);
 std::string CopyText(const Figures& figures, std::string_view separator);
 // The same as an HTML table, the panels' tags ("<", "2*" or "=", ">") as its header.
 std::string CopyHtml(const Figures& figures, std::string_view separator);
+// The copy of a calculation, whose figures too small for five decimals go in a spreadsheet's
+// form, 9,8659E-10 (CopyCells in answers.h); and the same with the cells given.
+std::string CopyText(const Result& result, std::string_view separator);
+std::string CopyHtml(const Result& result, std::string_view separator);
+std::string CopyText(const std::array<std::string, 3>& cells);
+std::string CopyHtml(const Figures& figures, const std::array<std::string, 3>& cells);
+// A text with <, >, & and " written as HTML's character references.
+std::string HtmlText(std::string_view text);
 
 // The drawing's name: the distribution's description with its parameters as typed, and the
 // threshold as drawn: cut to a whole number for the bars, the t value of a correlation

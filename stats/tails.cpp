@@ -26,11 +26,11 @@ double LnGammaStar(double z) {
         return std::lgamma(z) - (LnSqrtTwoPi + (z - 0.5) * std::log(z) - z);
     const double r = 1 / z;
     const double r2 = r * r;
-    return r * (1.0 / 12 +
-                r2 * (-1.0 / 360 +
-                      r2 * (1.0 / 1260 +
-                            r2 * (-1.0 / 1680 +
-                                  r2 * (1.0 / 1188 + r2 * (-691.0 / 360360 + r2 / 156))))));
+    return r *
+           (1.0 / 12 +
+            r2 * (-1.0 / 360 +
+                  r2 * (1.0 / 1260 + r2 * (-1.0 / 1680 + r2 * (1.0 / 1188 + r2 * (-691.0 / 360360 +
+                                                                                  r2 / 156))))));
 }
 
 // x^a e^-x / Γ(a). Past a = 10 written around x = a, where x^a and Γ(a) would each overflow long
@@ -219,7 +219,7 @@ Tails StudentTails(double t, int df) {
     }
     const double lnY = u == 0 ? -std::numeric_limits<double>::infinity() : 2 * std::log(u) + lnX;
     const Tails outside = BetaTails(df / 2.0, 0.5, x, y, lnX, lnY);
-    const double beyond = outside.lower / 2;      // the tail t lies in
+    const double beyond = outside.lower / 2;     // the tail t lies in
     const double rest = (1 + outside.upper) / 2; // the other side, up to t
     if (t > 0)
         return {rest, beyond};

@@ -20,7 +20,7 @@ namespace {
 namespace bm = boost::math;
 
 constexpr double RelativeTolerance = 1e-12;
-constexpr double Depths[] = {1e-3,  1e-6,   1e-10,  1e-16,  1e-20,  1e-30,  1e-50,
+constexpr double Depths[] = {1e-3,  1e-6,   1e-10,  1e-16,  1e-20,  1e-30, 1e-50,
                              1e-80, 1e-100, 1e-150, 1e-200, 1e-250, 1e-300};
 
 // Checks both tails of one distribution at every depth; returns how many points were checked.
