@@ -23,6 +23,8 @@ inline constexpr char SpreadLabel[] = "Spredning";
 inline constexpr char NoMomentText[] = "findes ikke";
 inline constexpr char TableCaption[] = "Sandsynlighederne for hvert k";
 inline constexpr std::array<const char*, 4> TableHeader = {"k", "P(X = k)", "P(X ≤ k)", "P(X ≥ k)"};
+// The command that copies the table as a table.
+inline constexpr char TableCopyCaption[] = "Kopiér tabellen";
 // The threshold's row of the table, to a screen reader and in a tooltip.
 inline constexpr char TableThresholdNote[] = "grænseværdiens række";
 

@@ -30,7 +30,7 @@ function run(r) {
                        correlation: r.correlation, tail: r.tail, probability: r.value });
   }
   return core.calculate({ distribution: r.distribution, fields: r.fields, threshold: r.value,
-                          separator: '.', correlation: r.correlation, samples: 100 });
+                          upper: '', separator: '.', correlation: r.correlation, samples: 100 });
 }
 
 function seconds(r, calls) {

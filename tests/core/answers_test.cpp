@@ -19,6 +19,12 @@ namespace {
 
 namespace bm = boost::math;
 
+// Boost.Math in double precision throughout: where long double is a software quadruple (in
+// WebAssembly), its promoted paths go wrong in the deepest tails.
+using Double = bm::policies::policy<bm::policies::promote_double<false>>;
+using Binomial = bm::binomial_distribution<double, Double>;
+using Poisson = bm::poisson_distribution<double, Double>;
+
 struct Answered {
     core::Result result;
     core::UpperReading upper;
@@ -160,10 +166,10 @@ TEST(SmallFigures, BarTailsAgreeWithBoostComplements) {
         bool upper;      // P(X > k), else P(X < k)
         double expected; // Boost.Math's
     };
-    const bm::binomial b100(100, 0.5);
-    const bm::binomial b1000(1000, 0.3);
-    const bm::poisson p4(4);
-    const bm::poisson p300(300);
+    const Binomial b100(100, 0.5);
+    const Binomial b1000(1000, 0.3);
+    const Poisson p4(4);
+    const Poisson p300(300);
     const Case cases[] = {
         {"binomial", "100", "0,5", 90, true, cdf(complement(b100, 90))},
         {"binomial", "100", "0,5", 99, true, cdf(complement(b100, 99))},

@@ -19,6 +19,10 @@ namespace {
 
 namespace bm = boost::math;
 
+// Boost.Math in double precision throughout: where long double is a software quadruple (in
+// WebAssembly), its promoted paths go wrong in the deepest tails, by a factor of two at 1e-295.
+using Double = bm::policies::policy<bm::policies::promote_double<false>>;
+
 constexpr double RelativeTolerance = 1e-12;
 constexpr double Depths[] = {1e-3,  1e-6,   1e-10,  1e-16,  1e-20,  1e-30, 1e-50,
                              1e-80, 1e-100, 1e-150, 1e-200, 1e-250, 1e-300};
@@ -60,7 +64,8 @@ int CheckDeepTails(const Distribution& reference, const std::function<stats::Tai
 TEST(DeepTails, NormalMatchesBoostComplements) {
     for (const auto& [mean, sd] : {std::pair{0.0, 1.0}, {10.0, 2.5}, {-3.0, 0.01}}) {
         const int checked = CheckDeepTails(
-            bm::normal(mean, sd), [&](double x) { return stats::NormalTails(x, mean, sd); },
+            bm::normal_distribution<double, Double>(mean, sd),
+            [m = mean, s = sd](double x) { return stats::NormalTails(x, m, s); },
             "normal " + std::to_string(mean) + " " + std::to_string(sd));
         EXPECT_GE(checked, 20) << "fewer depths than down to 1e-150 on both sides";
     }
@@ -69,8 +74,8 @@ TEST(DeepTails, NormalMatchesBoostComplements) {
 TEST(DeepTails, StudentMatchesBoostComplements) {
     for (const int df : {1, 2, 3, 5, 10, 30, 100, 1000}) {
         const int checked = CheckDeepTails(
-            bm::students_t(df), [&](double t) { return stats::StudentTails(t, df); },
-            "t " + std::to_string(df));
+            bm::students_t_distribution<double, Double>(df),
+            [&](double t) { return stats::StudentTails(t, df); }, "t " + std::to_string(df));
         EXPECT_GE(checked, 20) << "fewer depths than down to 1e-150 on both sides";
     }
 }
@@ -88,7 +93,8 @@ TEST(DeepTails, StudentWithOneDegreeBeyondTheSquares) {
 TEST(DeepTails, ChiSquareMatchesBoostComplements) {
     for (const int df : {1, 2, 3, 5, 10, 30, 100, 1000}) {
         const int checked = CheckDeepTails(
-            bm::chi_squared(df), [&](double x) { return stats::ChiSquareTails(x, df); },
+            bm::chi_squared_distribution<double, Double>(df),
+            [&](double x) { return stats::ChiSquareTails(x, df); },
             "chi-square " + std::to_string(df));
         EXPECT_GE(checked, 20) << "fewer depths than down to 1e-150 on both sides";
     }
@@ -98,7 +104,8 @@ TEST(DeepTails, FisherMatchesBoostComplements) {
     for (const auto& [df1, df2] :
          {std::pair{1, 1}, {2, 5}, {5, 2}, {10, 20}, {30, 30}, {1, 100}, {100, 100}}) {
         const int checked = CheckDeepTails(
-            bm::fisher_f(df1, df2), [&](double x) { return stats::FisherTails(x, df1, df2); },
+            bm::fisher_f_distribution<double, Double>(df1, df2),
+            [n1 = df1, n2 = df2](double x) { return stats::FisherTails(x, n1, n2); },
             "F " + std::to_string(df1) + " " + std::to_string(df2));
         // The upper tail stops where x leaves the doubles: at about 1e-154 for df1 = 1.
         EXPECT_GE(checked, 20) << "fewer depths than down to 1e-150 on both sides";

@@ -5,6 +5,7 @@
 #include "binding.h"
 #include "request.h"
 
+#include "core/answers.h"
 #include "core/calculation.h"
 #include "core/command.h"
 #include "core/fields.h"
@@ -153,14 +154,64 @@ void EnsureReporter() {
     static ReporterInstalled installed;
 }
 
+// The answers beyond the panels (core/answers.h): "small" the significant figures after each
+// panel ("" for none), "interval" its line or null, "moments" [mean, spread] or null, "table"
+// the discrete table or null.
+void WriteAnswers(Json& json, const core::Answers& answers) {
+    json.Raw(",\"small\":[");
+    for (std::size_t i = 0; i < answers.small.size(); ++i)
+        json.Raw(i == 0 ? "" : ",").String(answers.small[i]);
+    json.Raw("],\"interval\":");
+    if (answers.hasInterval)
+        json.String(answers.intervalLine);
+    else
+        json.Raw("null");
+    json.Raw(",\"moments\":");
+    if (answers.hasMoments) {
+        json.Raw("[");
+        bool first = true;
+        for (const core::Moment* moment : {&answers.mean, &answers.spread}) {
+            json.Raw(first ? "{\"label\":" : ",{\"label\":").String(moment->label);
+            first = false;
+            json.Raw(",\"text\":").String(moment->text).Raw("}");
+        }
+        json.Raw("]");
+    } else {
+        json.Raw("null");
+    }
+    json.Raw(",\"table\":");
+    if (answers.table.empty()) {
+        json.Raw("null");
+        return;
+    }
+    json.Raw("{\"caption\":").String(core::TableCaption).Raw(",\"header\":[");
+    for (std::size_t i = 0; i < core::TableHeader.size(); ++i)
+        json.Raw(i == 0 ? "" : ",").String(core::TableHeader[i]);
+    json.Raw("],\"thresholdNote\":").String(core::TableThresholdNote).Raw(",\"rows\":[");
+    bool firstRow = true;
+    for (const core::TableRow& row : answers.table) {
+        json.Raw(firstRow ? "{\"cells\":[" : ",{\"cells\":[");
+        firstRow = false;
+        for (std::size_t i = 0; i < row.cells.size(); ++i)
+            json.Raw(i == 0 ? "" : ",").String(row.cells[i]);
+        json.Raw("],\"threshold\":").Bool(row.threshold).Raw("}");
+    }
+    json.Raw("],\"text\":").String(core::TableText(answers));
+    json.Raw(",\"html\":").String(core::TableHtml(answers)).Raw("}");
+}
+
 std::string Calculate(const core::Distribution& distribution, const core::CommandTexts& texts,
-                      const std::string& separator, int samples) {
+                      const std::string& upperText, const std::string& separator, int samples) {
     // Before the strip is cleared: the fields, then the figures' first part.
     core::Result result;
+    core::UpperReading upper;
     try {
         const core::CommandReading reading = core::ReadCommand(distribution, texts, separator);
         if (reading.message != nullptr)
             return Message(reading.message, false, nullptr);
+        upper = core::ReadUpper(distribution, reading.input, upperText, separator);
+        if (upper.message != nullptr)
+            return Message(upper.message, false, nullptr);
         result = core::Begin(distribution, reading.input);
     } catch (const FatalExit& exit) {
         return Fatal(exit);
@@ -183,14 +234,29 @@ std::string Calculate(const core::Distribution& distribution, const core::Comman
         return Message(core::WithFullStop(e.what()).c_str(), true, &picture);
     }
 
+    // The answers beyond the panels walk the bars once more; a fault there ends the command
+    // with the picture drawn, as one in the drawing would.
+    core::Answers answers;
+    try {
+        answers = core::MoreAnswers(result, upper, texts.threshold, upperText, separator);
+    } catch (const FatalExit& exit) {
+        return Fatal(exit);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        return Message(core::WithFullStop(e.what()).c_str(), true, &picture);
+    }
+
     Json json;
     json.Raw("{\"status\":\"ok\",\"report\":[");
     const auto panels = core::ReportPanels(result.figures, separator);
     for (std::size_t i = 0; i < panels.size(); ++i)
         json.Raw(i == 0 ? "" : ",").String(panels[i]);
-    json.Raw("],\"announcement\":").String(core::ReportAnnouncement(result.figures, separator));
-    json.Raw(",\"copyText\":").String(core::CopyText(result.figures, separator));
-    json.Raw(",\"copyHtml\":").String(core::CopyHtml(result.figures, separator));
+    json.Raw("],\"announcement\":")
+        .String(core::AnswersAnnouncement(result.figures, answers, separator));
+    json.Raw(",\"copyText\":").String(core::CopyText(answers.copyCells));
+    json.Raw(",\"copyHtml\":").String(core::CopyHtml(result.figures, answers.copyCells));
+    WriteAnswers(json, answers);
     json.Raw(",\"name\":").String(core::DrawingName(result, separator));
     json.Raw(",\"description\":").String(core::DrawingDescription(result));
     json.Raw(",\"picture\":");
@@ -401,6 +467,15 @@ void WriteTexts(Json& json) {
     json.Raw(",\"start\":").String(TailTag(core::StartTail)).Raw("}}");
 }
 
+// The words of the answers beyond the panels that the form shows before any calculation: the
+// upper threshold's field (its label and its name to a screen reader) and the table's copy
+// command.
+void WriteAnswerTexts(Json& json) {
+    json.Raw("{\"upper\":{\"name\":").String(core::UpperThresholdName);
+    json.Raw(",\"label\":").String(core::UpperThresholdName);
+    json.Raw("},\"copyTable\":").String(core::TableCopyCaption).Raw("}");
+}
+
 } // namespace
 
 extern "C" {
@@ -411,8 +486,9 @@ const double* sandsynlighed_numbers() {
     return g_numbers.data();
 }
 
-// {rows, strip, texts}: the six distributions in the radio buttons' order, the drawing strip
-// (WriteStrip) and the form's words, as WriteRows and WriteTexts describe them.
+// {rows, strip, texts, answers}: the six distributions in the radio buttons' order, the drawing
+// strip (WriteStrip) and the form's words, as WriteRows, WriteTexts and WriteAnswerTexts describe
+// them.
 const char* sandsynlighed_table() try {
     Json json;
     json.Raw("{\"rows\":");
@@ -421,18 +497,20 @@ const char* sandsynlighed_table() try {
     WriteStrip(json);
     json.Raw(",\"texts\":");
     WriteTexts(json);
+    json.Raw(",\"answers\":");
+    WriteAnswerTexts(json);
     json.Raw("}");
     return Keep(json.Text());
 } catch (...) {
     return Failure();
 }
 
-// OK: {"distribution", "fields", "threshold", "separator", "correlation", "samples"}.
+// OK: {"distribution", "fields", "threshold", "upper", "separator", "correlation", "samples"}.
 const char* sandsynlighed_calculate(const char* request) try {
     EnsureReporter();
     g_numbers.clear();
     const binding::CalculateRequest r = binding::ReadCalculateRequest(Text(request));
-    return Keep(Calculate(*r.distribution, r.texts, r.separator, r.samples));
+    return Keep(Calculate(*r.distribution, r.texts, r.upper, r.separator, r.samples));
 } catch (...) {
     return Failure();
 }

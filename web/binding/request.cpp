@@ -434,12 +434,13 @@ JsonValue ReadJson(std::string_view text) {
 
 CalculateRequest ReadCalculateRequest(std::string_view text) {
     const JsonValue json = ReadJson(text);
-    const Members members(
-        json, {"distribution", "fields", "threshold", "separator", "correlation", "samples"});
+    const Members members(json, {"distribution", "fields", "threshold", "upper", "separator",
+                                 "correlation", "samples"});
     CalculateRequest request;
     request.distribution = &members.Distribution();
     request.texts = members.Texts(*request.distribution);
     request.texts.threshold = members.String("threshold");
+    request.upper = members.String("upper");
     request.separator = members.String("separator");
     request.samples = members.Samples();
     return request;

@@ -50,10 +50,11 @@ struct JsonValue {
 // lone surrogate behind a \u escape, no deeper than MaxDepth. Throws BadRequest.
 JsonValue ReadJson(std::string_view text);
 
-// OK: {"distribution", "fields", "threshold", "separator", "correlation", "samples"}.
+// OK: {"distribution", "fields", "threshold", "upper", "separator", "correlation", "samples"}.
 struct CalculateRequest {
     const core::Distribution* distribution = nullptr;
     core::CommandTexts texts;
+    std::string upper; // the upper threshold as typed; "" for none
     std::string separator;
     int samples = 0;
 };

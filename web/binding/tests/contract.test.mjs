@@ -13,8 +13,8 @@ if (!folder) throw new Error('SANDSYNLIGHED_CORE_DIR: the folder of the built co
 const coreModule = await import(pathToFileURL(resolve(folder, 'core.mjs')).href);
 const core = await coreModule.loadCore();
 
-const normal = { distribution: 'normal', fields: ['0', '1'], threshold: '1.96', separator: '.',
-                 correlation: false, samples: 100 };
+const normal = { distribution: 'normal', fields: ['0', '1'], threshold: '1.96', upper: '',
+                 separator: '.', correlation: false, samples: 100 };
 const findNormal = { distribution: 'normal', fields: ['0', '1'], correlation: false,
                      separator: '.', tail: '>', probability: '0.025' };
 const calculate = (change) => ({ ...normal, ...change });
@@ -26,6 +26,11 @@ const answers = [
   ['calculate', 'bars', calculate({ distribution: 'binomial', fields: ['5', '0.5'], threshold: '2' }),
    'ok'],
   ['calculate', 'a message before the strip is cleared', calculate({ threshold: '' }), 'message'],
+  ['calculate', 'an interval with its table', calculate({ distribution: 'binomial',
+                                                          fields: ['5', '0.5'], threshold: '2',
+                                                          upper: '4' }), 'ok'],
+  ['calculate', 'an interval and small tails', calculate({ threshold: '6', upper: '7' }), 'ok'],
+  ['calculate', 'an upper threshold not above', calculate({ upper: '1' }), 'message'],
   ['calculate', 'a message after it', calculate({ distribution: 'chi-square', fields: ['258'],
                                                   threshold: '250' }), 'message'],
   ['calculate', 'the numeric unit\'s fatal exit', calculate({ distribution: 'chi-square',
@@ -88,6 +93,8 @@ const faults = [
   ['calculate', calculate({ fields: ['0', 1] }), '"fields" must be an array of strings'],
   ['calculate', calculate({ fields: '0 1' }), '"fields" must be an array of strings'],
   ['calculate', calculate({ threshold: 1.96 }), '"threshold" must be a string'],
+  ['calculate', calculate({ upper: undefined }), 'missing key "upper"'],
+  ['calculate', calculate({ upper: null }), '"upper" must be a string'],
   ['calculate', calculate({ separator: null }), '"separator" must be a string'],
   ['calculate', calculate({ correlation: 0 }), '"correlation" must be true or false'],
   ['find', find({ probability: 0.05 }), '"probability" must be a string'],

@@ -66,13 +66,17 @@ for (const row of readCases()) {
   if (command === 'calculate') {
     const [threshold, kind, ...expected] = row.slice(7);
     test(`calculate: ${name}`, () => {
-      const result = core.calculate({ distribution, fields, threshold, separator, correlation,
-                                      samples: 100 });
+      const result = core.calculate({ distribution, fields, threshold, upper: '', separator,
+                                      correlation, samples: 100 });
       if (kind === 'ok') {
         assert.equal(result.status, 'ok', JSON.stringify(result));
         assert.deepEqual(result.report, expected);
-        // The copy command's text is the panels' figures.
-        assert.equal(result.copyText, expected.map((panel) => panel.split(' ').pop()).join('\t'));
+        // The copy command's text is the panels' figures, where they show more than five zeros.
+        const cells = result.copyText.split('\t');
+        expected.forEach((panel, i) => {
+          if (result.small[i] === '') assert.equal(cells[i], panel.split(' ').pop());
+          else assert.match(cells[i], /^\d[.,]\d{4}E-\d+$/);
+        });
         assertPicture(result.picture);
       } else if (kind === 'message') {
         assert.deepEqual({ status: result.status, message: result.message, cleared: result.cleared },
@@ -94,7 +98,7 @@ for (const row of readCases()) {
       assert.deepEqual(result, { status: 'ok', threshold: expected });
       // The page calculates the threshold found as on OK: the asked figure shows in its panel.
       const { report } = core.calculate({ distribution, fields, threshold: result.threshold,
-                                          separator, correlation, samples: 100 });
+                                          upper: '', separator, correlation, samples: 100 });
       assert.equal(report[['<', '2*', '>'].indexOf(tail)], panel);
     });
   }
@@ -116,7 +120,7 @@ test('strip: the window\'s drawing strip at ratio 1, its pen and the curve\'s st
 
 const calculate = (distribution, fields, threshold, more = {}) =>
   core.calculate({ distribution, fields: fields.slice(0, fieldCount[distribution]), threshold,
-                   separator: '.', correlation: false, samples: 100, ...more });
+                   upper: '', separator: '.', correlation: false, samples: 100, ...more });
 
 // Normal 0, 1 on [-3, 3] x [0, 2.5]: 367 / 6 pixels a unit across, 406 / 2.5 up from the strip's
 // bottom (row 118 of the strip, 406 of the window). The marker at 1.96 stands in column
@@ -192,10 +196,59 @@ test('a fault after the strip is cleared leaves what was drawn: here nothing', (
 
 test('the module stays usable after a fatal exit', () => {
   const fatal = core.calculate({ distribution: 'chi-square', fields: ['1000'],
-                                 threshold: '1000', separator: '.', correlation: false,
+                                 threshold: '1000', upper: '', separator: '.', correlation: false,
                                  samples: 100 });
   assert.equal(fatal.status, 'fatal');
   const after = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '1.96',
-                                 separator: '.', correlation: false, samples: 100 });
+                                 upper: '', separator: '.', correlation: false, samples: 100 });
   assert.deepEqual(after.report, [' <: 0.97500', ' 2*: 0.05000', ' >: 0.02500']);
+});
+
+// The answers beyond the panels, as the page shows them.
+test('an interval between the thresholds, both kinds, with the ends as typed', () => {
+  const normal = calculate('normal', ['0', '1'], '-1,96', { upper: '1,96', separator: ',' });
+  assert.equal(normal.interval, 'P(-1,96 < X < 1,96) = 0,95000');
+  const binomial = calculate('binomial', ['20', '0,3'], '4', { upper: '8', separator: ',' });
+  assert.equal(binomial.interval, 'P(4 ≤ X ≤ 8) = 0,77958');
+  assert.match(binomial.announcement, /; P\(4 ≤ X ≤ 8\) = 0,77958; Middelværdi: 6,00000; Spredning: 2,04939$/);
+  assert.equal(calculate('normal', ['0', '1'], '1').interval, null);
+});
+
+test('the upper threshold\'s messages, before anything is drawn', () => {
+  for (const [upper, message] of [
+    ['1', 'Den øvre grænseværdi skal være større end grænseværdien'],
+    ['-2', 'Den øvre grænseværdi skal være større end grænseværdien'],
+    ['2,5', "'2,5' is not a valid floating point value."],
+    ['1e999', 'Floating point overflow.'],
+  ]) {
+    assert.deepEqual(calculate('normal', ['0', '1'], '1', { upper }),
+                     { status: 'message', message, cleared: false, picture: null }, upper);
+  }
+  // The threshold's own message comes first.
+  assert.equal(calculate('normal', ['0', '1'], '', { upper: 'x' }).message, 'Indtast grænseværdi');
+});
+
+test('a tail too small for five decimals in significant figures, spoken and copied', () => {
+  const answer = calculate('normal', ['0', '1'], '6', { separator: ',' });
+  assert.deepEqual(answer.report, [' <: 1,00000', ' 2*: 0,00000', ' >: 0,00000']);
+  assert.deepEqual(answer.small, ['', '(1,9732·10⁻⁹)', '(9,8659·10⁻¹⁰)']);
+  assert.equal(answer.copyText, '1,00000\t1,9732E-9\t9,8659E-10');
+  assert.match(answer.announcement, /^<: 1,00000; 2\*: 0,00000 \(1,9732 gange 10 i minus 9\); >: 0,00000 \(9,8659 gange 10 i minus 10\)/);
+});
+
+test('the moments, and where none exists', () => {
+  assert.deepEqual(calculate('binomial', ['20', '0.3'], '4').moments,
+                   [{ label: 'Middelværdi', text: '6.00000' }, { label: 'Spredning', text: '2.04939' }]);
+  assert.deepEqual(calculate('t', ['2'], '1').moments.map((m) => m.text), ['0.00000', 'findes ikke']);
+  assert.equal(calculate('Poisson', ['-2'], '4').moments, null);
+});
+
+test('the discrete table: the rows five decimals show, the threshold\'s marked', () => {
+  const { table } = calculate('binomial', ['20', '0,3'], '4', { separator: ',' });
+  assert.equal(table.rows.length, 17);
+  assert.deepEqual(table.header, ['k', 'P(X = k)', 'P(X ≤ k)', 'P(X ≥ k)']);
+  assert.deepEqual(table.rows[4], { cells: ['4', '0,13042', '0,23751', '0,89291'], threshold: true });
+  assert.equal(table.rows.filter((row) => row.threshold).length, 1);
+  assert.equal(table.text.split('\n').length, 18);
+  assert.equal(calculate('normal', ['0', '1'], '1').table, null);
 });
