@@ -57,7 +57,7 @@ async function open(c) {
 const inked = (page) =>
   page.$eval('#drawing', (canvas) => {
     const probe = document.createElement('canvas').getContext('2d');
-    probe.fillStyle = getComputedStyle(document.querySelector('[data-pen="back"]')).color;
+    probe.fillStyle = getComputedStyle(document.querySelector('.palette [data-back]')).color;
     probe.fillRect(0, 0, 1, 1);
     const back = probe.getImageData(0, 0, 1, 1).data;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
@@ -77,11 +77,12 @@ describe('calculate', () => {
         assert.deepEqual(await report(page), c.expected);
         assert.notEqual(await drawingName(page), texts.noDrawing);
         // A threshold outside the bars' range draws nothing, in the window as well.
+        const device = await page.$eval('#drawing', (d) => ({ width: d.width, height: d.height, ratio: devicePixelRatio }));
         const { picture } = core.calculate({ distribution: c.distribution,
                                              fields: c.fields.slice(0, fieldsOfRow[c.distribution]),
                                              threshold: c.threshold, separator: c.separator,
-                                             correlation: c.correlation, samples: strip.steps });
-        assert.equal((await inked(page)) > 0, picture.strokes.length > 0, 'something is drawn');
+                                             correlation: c.correlation, samples: strip.steps, device });
+        assert.equal((await inked(page)) > 0, picture.items.length > 0, 'something is drawn');
       } else if (c.outcome === 'message') {
         const [message, cleared] = c.expected;
         assert.equal(await errorMessage(page), message);

@@ -123,3 +123,61 @@ test('the drawing has one backing pixel per device pixel at every ratio', async 
     await context.close();
   }
 });
+
+// The picture's colours as a colour-blind student sees them (Machado, Oliveira and Fernandes'
+// simulation of protanopia, deuteranopia and tritanopia, in linear RGB): the two areas, and the
+// bars of each side beside the marker, stay apart by a CIELAB distance of 15 or more, in the
+// light and the dark scheme. A red beside a green fails this for protanopes and deuteranopes.
+const SIGHTS = {
+  normal: [[1, 0, 0], [0, 1, 0], [0, 0, 1]],
+  protanopia: [[0.152286, 1.052583, -0.204868], [0.114503, 0.786281, 0.099216], [-0.003882, -0.048116, 1.051998]],
+  deuteranopia: [[0.367322, 0.860646, -0.227968], [0.280085, 0.672501, 0.047413], [-0.01182, 0.04294, 0.968881]],
+  tritanopia: [[1.255528, -0.076749, -0.178779], [-0.078411, 0.930809, 0.147602], [0.004733, 0.691367, 0.3039]],
+};
+const linear = (c) => {
+  const v = c / 255;
+  return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+};
+function lab(rgb) {
+  const [r, g, b] = rgb;
+  const x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+  const y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  const z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+  const f = (t) => (t > 216 / 24389 ? Math.cbrt(t) : (24389 / 27 * t + 16) / 116);
+  return [116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))];
+}
+const seen = (matrix, rgb) => lab(matrix.map((row) => Math.min(1, Math.max(0, row.reduce((s, m, i) => s + m * rgb[i], 0)))));
+const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+
+for (const scheme of ['light', 'dark']) {
+  test(`${scheme}: the areas, the bars and the marker stay apart for colour-blind eyes`, async (t) => {
+    const opened = await calculated(t, { colorScheme: scheme });
+    if (!opened) return;
+    const { page, context } = opened;
+    // Each colour as it shows on the picture's face, a tint laid over it as the canvas lays it.
+    const shown = await page.evaluate(() => {
+      const canvas = document.createElement('canvas');
+      canvas.width = 1;
+      canvas.height = 1;
+      const ctx = canvas.getContext('2d', { willReadFrequently: true });
+      const colour = (selector) => getComputedStyle(document.querySelector(`.palette ${selector}`)).color;
+      const over = (selector) => {
+        ctx.fillStyle = colour('[data-back]');
+        ctx.fillRect(0, 0, 1, 1);
+        ctx.fillStyle = colour(selector);
+        ctx.fillRect(0, 0, 1, 1);
+        return [...ctx.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+      };
+      return { below: over('[data-fill="below"]'), above: over('[data-fill="above"]'),
+               barBelow: over('[data-pen="below"]'), barAbove: over('[data-pen="above"]'),
+               marker: over('[data-pen="marker"]') };
+    });
+    const pairs = [['below', 'above'], ['barBelow', 'barAbove'], ['barBelow', 'marker'], ['barAbove', 'marker']];
+    for (const [sight, matrix] of Object.entries(SIGHTS))
+      for (const [a, b] of pairs) {
+        const d = distance(seen(matrix, shown[a].map(linear)), seen(matrix, shown[b].map(linear)));
+        assert.ok(d >= 15, `${sight}: ${a} ${shown[a]} and ${b} ${shown[b]} only ${d.toFixed(1)} apart`);
+      }
+    await context.close();
+  });
+}

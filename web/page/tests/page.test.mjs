@@ -42,6 +42,7 @@ describe('names and roles', () => {
       'Find grænseværdi…': 'Control+Shift+G',
       'Kopiér resultat': 'Control+Shift+C',
       'Kopiér billede': 'Control+Shift+B',
+      'Gem billede…': 'Control+Shift+S',
     };
     for (const [name, keys] of Object.entries(shortcuts)) {
       const button = page.getByRole('button', { name, exact: true });
@@ -169,14 +170,16 @@ describe('messages', () => {
 });
 
 describe('copy', () => {
-  test('Kopiér resultat puts the figures and the table on the clipboard, Kopiér billede the drawing', async (t) => {
+  test('Kopiér resultat puts the figures and the table on the clipboard, Kopiér billede the drawing at twice its size', async (t) => {
     if (needs(t, 'clipboard')) return;
     const { page, context } = await fresh();
     await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
     await page.fill('#threshold', '1.96');
     await page.keyboard.press('Enter');
+    const device = await page.$eval('#drawing', (d) => ({ width: d.width, height: d.height, ratio: devicePixelRatio }));
     const expected = core.calculate({
       distribution: 'normal', fields: ['0', '1'], threshold: '1.96', separator: '.', correlation: false, samples: 100,
+      device,
     });
     await page.keyboard.press('Control+Shift+C');
     const flavours = await until(page, async () => {
@@ -204,8 +207,7 @@ describe('copy', () => {
         }
       return false;
     });
-    const size = await page.$eval('#drawing', (c) => [c.width, c.height]);
-    assert.deepEqual(picture, size);
+    assert.deepEqual(picture, [device.width * 2, device.height * 2]);
     await context.close();
   });
 });
