@@ -10,6 +10,7 @@
 #include "inverse.h"
 
 #include <array>
+#include <limits>
 #include <memory>
 
 namespace core {
@@ -41,6 +42,8 @@ struct Curve {
     bool zeroLine = false;
     double lineHeight = 0;
     double markerHeight = 0;
+    // Where the density is defined from: the page's picture may widen the curve's span that far.
+    double lowest = -std::numeric_limits<double>::infinity();
 };
 
 struct Distribution;

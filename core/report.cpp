@@ -3,6 +3,8 @@
 #include "fixedtext.h"
 #include "fpu.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace core {
@@ -120,6 +122,64 @@ std::string DrawingName(const Result& result, std::string_view separator) {
         return name + Number(result.threshold, separator, 6) + " (korrelationskoefficient " +
                Number(result.input.threshold, separator) + ")";
     return name + Number(result.threshold, separator);
+}
+
+std::string NumberText(double value, std::string_view separator, int digits) {
+    return Number(value, separator, digits);
+}
+
+std::string ThresholdText(const Result& result, std::string_view separator) {
+    if (result.distribution->shape == Shape::Bars)
+        return std::to_string(Trunc(result.threshold));
+    if (result.input.correlation)
+        return Number(result.threshold, separator, 6) +
+               " (r = " + Number(result.input.threshold, separator) + ")";
+    return Number(result.threshold, separator);
+}
+
+std::string PictureDescription(const Result& result, const FigureView& view,
+                               std::string_view separator, const Interval* interval) {
+    const bool bars = result.distribution->shape == Shape::Bars;
+    const auto end = [&](double x) {
+        return bars ? FigureText(x, 0, separator) : FigureText(x, view.decimals, separator);
+    };
+    std::string text = "Aksen går fra " + end(bars ? std::ceil(view.from) : view.from) + " til " +
+                       end(bars ? std::floor(view.to) : view.to) + ". ";
+    if (interval != nullptr) {
+        const double a = std::min(interval->from, interval->to);
+        const double b = std::max(interval->from, interval->to);
+        return text + (bars ? "Søjlerne" : "Arealet under kurven") + " fra " +
+               Number(a, separator) + " til " + Number(b, separator) +
+               " er farvet, resten er lysere; grænserne er markeret med røde streger.";
+    }
+    const std::string t = ThresholdText(result, separator);
+    text += "Grænseværdien " + t + " er markeret med en rød " +
+            std::string(view.markerBar ? "søjle" : "streg");
+    if (view.marker == MarkerPlace::Left)
+        text += ", uden for aksen til venstre";
+    else if (view.marker == MarkerPlace::Right)
+        text += ", uden for aksen til højre";
+    text += ". ";
+    // The figures' variable at the marker: the t value alone for a correlation coefficient.
+    const std::string x = bars                       ? t
+                          : result.input.correlation ? Number(result.threshold, separator, 6)
+                                                     : t;
+    const auto figure = [&](const char* tag, double value) {
+        return "P(X " + std::string(tag) + " " + x + ") = " + FigureText(value, 5, separator);
+    };
+    const Figures& f = result.figures;
+    if (bars) {
+        text +=
+            "Søjlerne til venstre for grænseværdien har én farve: " + figure("<", f.lower) + ". ";
+        text += "Den røde søjle: " + figure("=", f.middle) + ". ";
+        text += "Søjlerne til højre har en anden farve: " + figure(">", f.upper) + ".";
+        return text;
+    }
+    text +=
+        "Arealet under kurven til venstre for grænseværdien er farvet: " + figure("<", f.lower) +
+        ". ";
+    text += "Arealet til højre har en anden farve: " + figure(">", f.upper) + ".";
+    return text;
 }
 
 const char* DrawingDescription(const Result& result) {

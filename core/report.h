@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calculation.h"
+#include "figure.h"
 
 #include <array>
 #include <string>
@@ -34,6 +35,16 @@ std::string CopyHtml(const Figures& figures, std::string_view separator);
 std::string DrawingName(const Result& result, std::string_view separator);
 // What the drawing shows, in a sentence.
 const char* DrawingDescription(const Result& result);
+// A real as short as `digits` significant digits allow (SignificantText), with the separator.
+std::string NumberText(double value, std::string_view separator, int digits = 15);
+// The threshold as the page's picture writes it at its marker, as the drawing's name reads it: a
+// whole number for the bars, a correlation coefficient's t value with the coefficient after it.
+std::string ThresholdText(const Result& result, std::string_view separator);
+// The page's picture in words for a screen reader: the axis's range, the threshold and where its
+// marker stands, and the shaded areas (or the bars by side) with the report's figures; with an
+// interval (figure.h) the area between its ends instead of the threshold.
+std::string PictureDescription(const Result& result, const FigureView& view,
+                               std::string_view separator, const Interval* interval = nullptr);
 // The strip's name while it shows no result: blank, or half drawn by a command that failed.
 inline constexpr char NoDrawingName[] = "Tegning uden resultat";
 

@@ -8,6 +8,8 @@
 #include "core/calculation.h"
 #include "core/command.h"
 #include "core/fields.h"
+#include "core/figure.h"
+#include "core/fixedtext.h"
 #include "core/form.h"
 #include "core/fpu.h"
 #include "core/picture.h"
@@ -84,41 +86,134 @@ void Numbers(Json& json, const double* numbers, std::size_t count, int row) {
     json.Raw(",\"row\":").Integer(row).Raw("}");
 }
 
-// The strip at a device-pixel ratio of 1: the picture's strokes lie in its pixels, drawn with
-// round ends and joins in a pen of penWidth pixels; a curve is plotted in `steps` steps.
-void WriteStrip(Json& json) {
-    json.Raw("{\"width\":").Integer(core::strip::Width);
-    json.Raw(",\"height\":").Integer(core::strip::Height);
-    json.Raw(",\"penWidth\":").Integer(core::strip::PenWidth);
-    json.Raw(",\"steps\":").Integer(core::strip::CurveSteps).Raw("}");
+// A real of the picture's texts and widths: short, and the same text natively and in the module.
+void Real(Json& json, double value) {
+    json.Raw(core::SignificantText(value, 12).c_str());
 }
 
-// The strokes in the strip's own pixels, its top-left pixel (0, 0): whole numbers (a double
-// holds every one exactly, also an int's limits moved by the strip's top).
-void WritePicture(Json& json, const core::PictureRecorder& picture) {
-    json.Raw("{\"strokes\":[");
+const char* TintName(core::Tint tint) {
+    switch (tint) {
+    case core::Tint::Below:
+        return "below";
+    case core::Tint::Above:
+        return "above";
+    case core::Tint::Between:
+        return "between";
+    case core::Tint::Outside:
+        return "outside";
+    }
+    return "";
+}
+
+const char* PenName(core::FigurePen pen) {
+    switch (pen) {
+    case core::FigurePen::Curve:
+        return "curve";
+    case core::FigurePen::Marker:
+        return "marker";
+    case core::FigurePen::Below:
+        return "below";
+    case core::FigurePen::Above:
+        return "above";
+    case core::FigurePen::Between:
+        return "between";
+    case core::FigurePen::Outside:
+        return "outside";
+    case core::FigurePen::Axis:
+        return "axis";
+    }
+    return "";
+}
+
+const char* SwatchName(core::Swatch swatch) {
+    switch (swatch) {
+    case core::Swatch::Below:
+        return "below";
+    case core::Swatch::Above:
+        return "above";
+    case core::Swatch::Marker:
+        return "marker";
+    case core::Swatch::Between:
+        return "between";
+    case core::Swatch::Outside:
+        return "outside";
+    }
+    return "";
+}
+
+const char* RoleName(core::TextRole role) {
+    switch (role) {
+    case core::TextRole::Tick:
+        return "tick";
+    case core::TextRole::Threshold:
+        return "threshold";
+    case core::TextRole::Arrow:
+        return "arrow";
+    }
+    return "";
+}
+
+const char* AlignName(core::Align align) {
+    return align == core::Align::Left ? "left" : align == core::Align::Right ? "right" : "center";
+}
+
+const char* BaselineName(core::Baseline baseline) {
+    return baseline == core::Baseline::Top      ? "top"
+           : baseline == core::Baseline::Middle ? "middle"
+                                                : "bottom";
+}
+
+// The page's picture at its device: the items in drawing order, their points in device pixels
+// with fractions.
+void WritePicture(Json& json, const core::FigureDevice& device,
+                  const core::FigureRecorder& picture) {
+    json.Raw("{\"width\":").Integer(device.width).Raw(",\"height\":").Integer(device.height);
+    json.Raw(",\"ratio\":");
+    Real(json, device.ratio);
+    json.Raw(",\"items\":[");
     std::vector<double> points;
     bool first = true;
-    for (const core::Stroke& stroke : picture.Strokes()) {
-        json.Raw(first ? "{\"pen\":" : ",{\"pen\":");
+    for (const core::FigureItem& item : picture.Items()) {
+        json.Raw(first ? "{\"kind\":" : ",{\"kind\":");
         first = false;
-        json.String(stroke.pen == core::Pen::Marker ? "marker" : "curve").Raw(",\"points\":");
+        if (item.kind == core::FigureItem::Kind::Text) {
+            const core::Label& t = item.text;
+            json.Raw("\"text\",\"role\":").String(RoleName(t.role));
+            json.Raw(",\"text\":").String(t.text).Raw(",\"x\":");
+            Real(json, t.at.x);
+            json.Raw(",\"y\":");
+            Real(json, t.at.y);
+            json.Raw(",\"align\":").String(AlignName(t.align));
+            json.Raw(",\"baseline\":").String(BaselineName(t.baseline));
+            json.Raw(",\"size\":");
+            Real(json, t.size);
+            json.Raw("}");
+            continue;
+        }
+        if (item.kind == core::FigureItem::Kind::Fill) {
+            json.Raw("\"fill\",\"tint\":").String(TintName(item.tint));
+        } else {
+            json.Raw("\"stroke\",\"pen\":").String(PenName(item.pen)).Raw(",\"width\":");
+            Real(json, item.width);
+            json.Raw(",\"cap\":").String(item.cap == core::Cap::Butt ? "butt" : "round");
+        }
+        json.Raw(",\"points\":");
         points.clear();
-        for (const auto& [x, y] : stroke.points)
-            points.insert(points.end(), {static_cast<double>(x) - core::strip::Left,
-                                         static_cast<double>(y) - core::strip::Top});
+        for (const core::Point& p : item.points)
+            points.insert(points.end(), {p.x, p.y});
         Numbers(json, points.data(), points.size(), 2);
         json.Raw("}");
     }
     json.Raw("]}");
 }
 
-std::string Message(const char* message, bool cleared, const core::PictureRecorder* picture) {
+std::string Message(const char* message, const core::FigureDevice& device,
+                    const core::FigureRecorder* picture) {
     Json json;
     json.Raw("{\"status\":\"message\",\"message\":").String(message);
-    json.Raw(",\"cleared\":").Bool(cleared).Raw(",\"picture\":");
+    json.Raw(",\"cleared\":").Bool(picture != nullptr).Raw(",\"picture\":");
     if (picture != nullptr)
-        WritePicture(json, *picture);
+        WritePicture(json, device, *picture);
     else
         json.Raw("null");
     json.Raw("}");
@@ -154,47 +249,57 @@ void EnsureReporter() {
 }
 
 std::string Calculate(const core::Distribution& distribution, const core::CommandTexts& texts,
-                      const std::string& separator, int samples) {
+                      const std::string& separator, const core::FigureDevice& device) {
     // Before the strip is cleared: the fields, then the figures' first part.
     core::Result result;
     try {
         const core::CommandReading reading = core::ReadCommand(distribution, texts, separator);
         if (reading.message != nullptr)
-            return Message(reading.message, false, nullptr);
+            return Message(reading.message, device, nullptr);
         result = core::Begin(distribution, reading.input);
     } catch (const FatalExit& exit) {
         return Fatal(exit);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        return Message(core::WithFullStop(e.what()).c_str(), false, nullptr);
+        return Message(core::WithFullStop(e.what()).c_str(), device, nullptr);
     }
 
-    // The strip is cleared; a fault from here on leaves what was drawn.
-    core::PictureRecorder picture;
+    // The strip is cleared. The window's drawing decides how it ends; a fault from here on
+    // leaves what was drawn, and the page's picture holds the same elements.
+    core::DrawnElements drawn;
+    core::FigureRecorder picture;
     try {
+        core::PictureRecorder strip;
         core::PixelMapping mapping;
-        core::DrawPicture(result, mapping, core::WindowDevice, picture, samples);
+        core::DrawPicture(result, mapping, core::WindowDevice, strip, core::strip::CurveSteps,
+                          &drawn);
     } catch (const FatalExit& exit) {
         return Fatal(exit);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        return Message(core::WithFullStop(e.what()).c_str(), true, &picture);
+        core::DrawFigure(result, drawn, device, picture, separator);
+        return Message(core::WithFullStop(e.what()).c_str(), device, &picture);
     }
+    const core::FigureView view = core::DrawFigure(result, drawn, device, picture, separator);
 
     Json json;
     json.Raw("{\"status\":\"ok\",\"report\":[");
     const auto panels = core::ReportPanels(result.figures, separator);
     for (std::size_t i = 0; i < panels.size(); ++i)
         json.Raw(i == 0 ? "" : ",").String(panels[i]);
+    json.Raw("],\"panelTints\":[");
+    const auto tints = core::PanelTints(result);
+    for (std::size_t i = 0; i < tints.size(); ++i)
+        json.Raw(i == 0 ? "" : ",").String(SwatchName(tints[i]));
     json.Raw("],\"announcement\":").String(core::ReportAnnouncement(result.figures, separator));
     json.Raw(",\"copyText\":").String(core::CopyText(result.figures, separator));
     json.Raw(",\"copyHtml\":").String(core::CopyHtml(result.figures, separator));
     json.Raw(",\"name\":").String(core::DrawingName(result, separator));
-    json.Raw(",\"description\":").String(core::DrawingDescription(result));
+    json.Raw(",\"description\":").String(core::PictureDescription(result, view, separator));
     json.Raw(",\"picture\":");
-    WritePicture(json, picture);
+    WritePicture(json, device, picture);
     json.Raw("}");
     return json.Text();
 }
@@ -411,14 +516,12 @@ const double* sandsynlighed_numbers() {
     return g_numbers.data();
 }
 
-// {rows, strip, texts}: the six distributions in the radio buttons' order, the drawing strip
-// (WriteStrip) and the form's words, as WriteRows and WriteTexts describe them.
+// {rows, texts}: the six distributions in the radio buttons' order and the form's words, as
+// WriteRows and WriteTexts describe them.
 const char* sandsynlighed_table() try {
     Json json;
     json.Raw("{\"rows\":");
     WriteRows(json);
-    json.Raw(",\"strip\":");
-    WriteStrip(json);
     json.Raw(",\"texts\":");
     WriteTexts(json);
     json.Raw("}");
@@ -427,12 +530,12 @@ const char* sandsynlighed_table() try {
     return Failure();
 }
 
-// OK: {"distribution", "fields", "threshold", "separator", "correlation", "samples"}.
+// OK: {"distribution", "fields", "threshold", "separator", "correlation", "device"}.
 const char* sandsynlighed_calculate(const char* request) try {
     EnsureReporter();
     g_numbers.clear();
     const binding::CalculateRequest r = binding::ReadCalculateRequest(Text(request));
-    return Keep(Calculate(*r.distribution, r.texts, r.separator, r.samples));
+    return Keep(Calculate(*r.distribution, r.texts, r.separator, r.device));
 } catch (...) {
     return Failure();
 }

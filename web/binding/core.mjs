@@ -82,7 +82,7 @@ export async function loadCore() {
   const decoder = new TextDecoder();
   const call = (name, request) => JSON.parse(decoder.decode(answerBytes(wasm, name, request)));
 
-  // The picture's points come as whole numbers in the module's memory, not as text: each
+  // The picture's points come as numbers in the module's memory, not as text: each
   // {at, count, row} becomes `count` rows of `row` numbers. Read at once, before the next call
   // reuses the memory.
   function rows({ at, count, row }) {
@@ -93,7 +93,7 @@ export async function loadCore() {
     return result;
   }
   function readPicture(picture) {
-    for (const stroke of picture.strokes) stroke.points = rows(stroke.points);
+    for (const item of picture.items) if (item.points) item.points = rows(item.points);
   }
 
   const table = JSON.parse(decoder.decode(cString(wasm, wasm._sandsynlighed_table())));

@@ -66,7 +66,7 @@ test('the start values are what the fields hold and calculate', () => {
   assert.ok(fields.every((text) => text !== ''));
   assert.ok(rows.filter((row) => row !== start).every((row) => row.fields.every((f) => f.start === '')));
   const result = core.calculate({ distribution: start.key, fields, threshold: '1', separator: '.',
-                                  correlation: false, samples: 100 });
+                                  correlation: false, device: { width: 560, height: 280, ratio: 1 } });
   assert.equal(result.status, 'ok', JSON.stringify(result));
   assert.equal(texts.notice.length, 3);
 });
@@ -86,17 +86,21 @@ test('the figures of the way back: the curves offer <, 2*, >, the bars no 2*', (
   // The tags are the report's: each panel begins with its figure's.
   const { report } = core.calculate({ distribution: curve.key, fields: curve.fields.map(() => '5'),
                                       threshold: '1', separator: '.', correlation: false,
-                                      samples: 100 });
+                                      device: { width: 560, height: 280, ratio: 1 } });
   curve.tails.forEach((t, i) => assert.ok(report[i].startsWith(` ${t.tail}:`), report[i]));
 });
 
 test('calculate names the drawing and says what it shows', () => {
   const bars = core.calculate({ distribution: 'binomial', fields: ['10', '0,5'], threshold: '3',
-                                separator: ',', correlation: false, samples: 100 });
+                                separator: ',', correlation: false, device: { width: 560, height: 280, ratio: 1 } });
   assert.equal(bars.name, 'Binomialfordeling, n 10, p 0,5, grænseværdi 3');
-  assert.equal(bars.description, 'Sandsynlighederne som søjler; søjlen ved grænseværdien er rød');
+  assert.equal(bars.description, 'Aksen går fra 0 til 10. Grænseværdien 3 er markeret med en rød '
+    + 'søjle. Søjlerne til venstre for grænseværdien har én farve: P(X < 3) = 0,05469. Den røde '
+    + 'søjle: P(X = 3) = 0,11719. Søjlerne til højre har en anden farve: P(X > 3) = 0,82813.');
   const curve = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '1.96',
-                                 separator: '.', correlation: false, samples: 100 });
-  assert.equal(curve.description, 'Tæthedskurven; grænseværdien er markeret med en rød streg');
+                                 separator: '.', correlation: false, device: { width: 560, height: 280, ratio: 1 } });
+  assert.equal(curve.description, 'Aksen går fra -3 til 3. Grænseværdien 1.96 er markeret med en '
+    + 'rød streg. Arealet under kurven til venstre for grænseværdien er farvet: P(X < 1.96) = '
+    + '0.97500. Arealet til højre har en anden farve: P(X > 1.96) = 0.02500.');
   assert.notEqual(curve.name, curve.description);
 });
