@@ -112,7 +112,7 @@ for (const [visit, goal] of [['first', 1.5], ['repeat', 1.2]]) {
 }
 const answer = core.answerBytes('calculate', JSON.stringify({
   distribution: 'normal', fields: ['0', '1'], threshold: '1.96', separator: '.', correlation: false,
-  samples: table.strip.steps, device }));
+  device }));
 console.log(`Enter to the drawn report (normal 0 1 1.96, canvas ${device.width} x ${device.height} at ratio ${device.ratio}): median ${quantile(enter, 0.5).toFixed(3)} ms, 95th percentile ${quantile(enter, 0.95).toFixed(3)} ms (${ENTERS} runs; goal <= 2 ms)`);
 console.log(`the core's answer for it: ${answer.length} bytes`);
 console.log(`bytes transferred on a first visit: ${(bytes / 1024).toFixed(1)} KiB (goal <= 300 KiB)`);

@@ -10,7 +10,7 @@
 // viewport alone.
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
-import { cannot, engineName, fill, launch, openPage, repo, startServer } from './page/tests/harness.mjs';
+import { Unsupported, cannot, engineName, fill, launch, openPage, repo, startServer } from './page/tests/harness.mjs';
 
 const out = join(repo, 'build', 'web-shots', engineName);
 await mkdir(out, { recursive: true });
@@ -34,8 +34,12 @@ let count = 0;
 for (const scheme of ['light', 'dark'])
   for (const [screen, options] of Object.entries(screens))
     for (const ratio of ratios) {
-      const { page, context } = await openPage(browser, server.url, possible({
-        ...options, colorScheme: scheme, ...(ratio ? { deviceScaleFactor: ratio } : {}) }));
+      const asked = possible({ ...options, colorScheme: scheme, ...(ratio ? { deviceScaleFactor: ratio } : {}) });
+      // A browser whose window is wider than a phone shows its narrowest viewport.
+      const { page, context } = await openPage(browser, server.url, asked).catch((error) => {
+        if (!(error instanceof Unsupported)) throw error;
+        return openPage(browser, server.url, { ...asked, viewport: { ...asked.viewport, width: 450 } });
+      });
       const shown = await page.evaluate(() => window.devicePixelRatio);
       for (const [name, typed] of Object.entries(pictures)) {
         await fill(page, typed);

@@ -49,7 +49,6 @@ let rows = [];
 let lastReport = null; // what the copy command copies: the report shown
 let picture = null; // what the canvas shows
 let pictured = null; // the request whose picture it is, asked afresh at another size
-let strip = null; // the core's drawing strip: size, pen, the curve's steps
 
 function element(tag, attributes = {}, ...children) {
   const node = document.createElement(tag);
@@ -290,7 +289,7 @@ function showReport(result) {
 function calculate() {
   const row = selectedRow();
   if (!row) return null;
-  const asked = { ...request(row), threshold: threshold.value, samples: strip.steps };
+  const asked = { ...request(row), threshold: threshold.value };
   const result = core.calculate({ ...asked, device: deviceOf(canvas) });
   if (result.status === 'ok') {
     picture = result.picture;
@@ -513,7 +512,6 @@ function start() {
   // boot.js tells a failure before the page is up; it found the browser unfit already.
   if (root.dataset.failed) return;
   const table = builtTable;
-  strip = table.strip;
   texts = table.texts;
   showTexts();
   for (const id of ['threshold', 'ok', 'find', 'copy-report', 'copy-picture', 'save-picture']) {

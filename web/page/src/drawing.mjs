@@ -8,7 +8,7 @@
 // (`.palette [data-fill=…]` and so on), so that forced colours' system colours, which only
 // computed styles resolve, come back as plain rgb().
 const FILLS = ['below', 'above', 'between', 'outside'];
-const PENS = ['curve', 'marker', 'below', 'above', 'axis'];
+const PENS = ['curve', 'marker', 'below', 'above', 'between', 'outside', 'axis'];
 const TEXTS = ['tick', 'threshold', 'arrow'];
 
 export function installPalette(document) {
@@ -121,7 +121,6 @@ export function drawPicture(canvas, picture, palette) {
   ctx.fillRect(0, 0, canvas.width, canvas.height);
   if (!picture) return;
   ctx.setTransform(canvas.width / picture.width, 0, 0, canvas.height / picture.height, 0, 0);
-  ctx.lineCap = 'round';
   ctx.lineJoin = 'round';
   const patterns = {};
   for (const item of picture.items) {
@@ -135,6 +134,7 @@ export function drawPicture(canvas, picture, palette) {
     } else if (item.kind === 'stroke') {
       ctx.strokeStyle = palette.pen[item.pen];
       ctx.lineWidth = item.width;
+      ctx.lineCap = item.cap;
       trace(ctx, item.points);
       ctx.stroke();
     } else if (item.kind === 'text') {
@@ -203,7 +203,7 @@ export function pictureSvg(picture, palette) {
     } else if (item.kind === 'stroke') {
       body.push(
         `<polyline points="${pointList(item.points)}" fill="none" ${paintAttributes('stroke', palette.pen[item.pen])} ` +
-          `stroke-width="${n(item.width)}" stroke-linecap="round" stroke-linejoin="round"/>`,
+          `stroke-width="${n(item.width)}" stroke-linecap="${item.cap}" stroke-linejoin="round"/>`,
       );
     } else if (item.kind === 'text') {
       const anchor = { left: 'start', center: 'middle', right: 'end' }[item.align];

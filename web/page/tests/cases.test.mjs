@@ -12,7 +12,7 @@ import { builtCore } from './built.mjs';
 
 // The module the page runs, in node: what it draws for a row.
 const core = await builtCore(site);
-const { strip, rows } = core.table();
+const { rows } = core.table();
 // The number of fields of each row: a request holds exactly that many texts.
 const fieldsOfRow = Object.fromEntries(rows.map((row) => [row.key, row.fields.length]));
 
@@ -53,7 +53,7 @@ async function open(c) {
   return opened;
 }
 
-// The canvas's pixels in another colour than the strip's background.
+// The canvas's pixels in another colour than the picture's background.
 const inked = (page) =>
   page.$eval('#drawing', (canvas) => {
     const probe = document.createElement('canvas').getContext('2d');
@@ -81,7 +81,7 @@ describe('calculate', () => {
         const { picture } = core.calculate({ distribution: c.distribution,
                                              fields: c.fields.slice(0, fieldsOfRow[c.distribution]),
                                              threshold: c.threshold, separator: c.separator,
-                                             correlation: c.correlation, samples: strip.steps, device });
+                                             correlation: c.correlation, device });
         assert.equal((await inked(page)) > 0, picture.items.length > 0, 'something is drawn');
       } else if (c.outcome === 'message') {
         const [message, cleared] = c.expected;

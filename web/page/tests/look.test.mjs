@@ -1,8 +1,13 @@
-// The page as it looks: contrast in the light and the dark scheme read from screenshots, forced
-// colours, a phone's width and 200 % zoom without sideways scrolling, touch targets.
+// The page as it looks: contrast of the picture's curve, tint and marker as the canvas shows them and
+// of the red label read from a screenshot, in the light and the dark scheme; colours apart for
+// colour-blind eyes; forced colours; a phone's width and 200 % zoom without sideways scrolling;
+// touch targets.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { contrast, needs, openPage, pixels, serveAndLaunch, Unsupported } from './harness.mjs';
+import { contrast, needs, openPage, pixels, serveAndLaunch, site, Unsupported } from './harness.mjs';
+import { builtCore } from './built.mjs';
+
+const core = await builtCore(site);
 
 let server, browser;
 serveAndLaunch((started, launched) => {
@@ -42,15 +47,47 @@ async function calculated(t, options) {
   return opened;
 }
 
+// The colours the canvas shows where the core put the curve and the marker, the face in the
+// picture's top-left corner, and the tint halfway between the axis and the curve: each the
+// commonest colour of its samples.
+async function drawnColours(page) {
+  const device = await page.$eval('#drawing', (c) => ({ width: c.width, height: c.height, ratio: devicePixelRatio }));
+  const { items } = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '1', separator: '.',
+                                     correlation: false, device }).picture;
+  const curve = items.find((item) => item.kind === 'stroke' && item.pen === 'curve').points;
+  const marker = items.find((item) => item.kind === 'stroke' && item.pen === 'marker').points;
+  const bottom = Math.max(...items.find((item) => item.kind === 'fill').points.map(([, y]) => y));
+  const [x, y] = curve[Math.floor(curve.length / 3)];
+  const along = (points, steps) => points.slice(1).flatMap(([x1, y1], i) => {
+    const [x0, y0] = points[i];
+    return Array.from({ length: steps }, (_, k) => [x0 + ((x1 - x0) * k) / steps, y0 + ((y1 - y0) * k) / steps]);
+  });
+  const samples = { background: [[1, 1]], curve: along(curve, 4), marker: along(marker, 50), tint: [[x, (y + bottom) / 2]] };
+  return page.$eval('#drawing', (canvas, asked) => {
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const commonest = (points) => {
+      const counts = new Map();
+      for (const [px, py] of points) {
+        const i = (Math.floor(py) * canvas.width + Math.floor(px)) * 4;
+        const key = `${data[i]},${data[i + 1]},${data[i + 2]}`;
+        counts.set(key, (counts.get(key) ?? 0) + 1);
+      }
+      return [...counts].sort((a, b) => b[1] - a[1])[0][0].split(',').map(Number);
+    };
+    return Object.fromEntries(Object.entries(asked).map(([name, points]) => [name, commonest(points)]));
+  }, samples);
+}
+
 for (const scheme of ['light', 'dark']) {
-  test(`${scheme}: curve 4.5:1, marker 3:1 and the red label 4.5:1 on their backgrounds`, async (t) => {
+  test(`${scheme}: curve 4.5:1 on the face and 3:1 on its tint, marker 3:1, the red label 4.5:1`, async (t) => {
     const opened = await calculated(t, { colorScheme: scheme });
     if (!opened) return;
     const { page, context } = opened;
-    const drawing = pens(await pixels(page, '#drawing'));
-    assert.ok(drawing.curve && drawing.marker, JSON.stringify(drawing));
+    const drawing = await drawnColours(page);
     assert.ok(contrast(drawing.curve, drawing.background) >= 4.5, JSON.stringify(drawing));
+    assert.ok(contrast(drawing.curve, drawing.tint) >= 3, JSON.stringify(drawing));
     assert.ok(contrast(drawing.marker, drawing.background) >= 3, JSON.stringify(drawing));
+    assert.ok(contrast(drawing.tint, drawing.background) > 1.1, `the area shows: ${JSON.stringify(drawing)}`);
     const label = pens(await pixels(page, '#threshold-label'));
     assert.ok(label.marker, JSON.stringify(label));
     assert.ok(contrast(label.marker, label.background) >= 4.5, JSON.stringify(label));

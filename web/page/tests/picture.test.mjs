@@ -11,7 +11,7 @@ import { closeError, engineName, fieldCount, fill, needs, openPage, repo, serveA
 import { builtCore } from './built.mjs';
 
 const core = await builtCore(site);
-const { strip, rows } = core.table();
+const { rows } = core.table();
 // The number of fields of each row: a request holds exactly that many texts.
 const fieldsOfRow = Object.fromEntries(rows.map((row) => [row.key, row.fields.length]));
 
@@ -80,7 +80,8 @@ async function recordingPage(options = {}) {
       return original.fill.apply(this, args);
     };
     proto.stroke = function (...args) {
-      log(this).push({ kind: 'stroke', style: style(this.strokeStyle), width: this.lineWidth, points: path });
+      log(this).push({ kind: 'stroke', style: style(this.strokeStyle), width: this.lineWidth, cap: this.lineCap,
+                       points: path });
       return original.stroke.apply(this, args);
     };
     proto.fillText = function (text, x, y, ...rest) {
@@ -103,45 +104,37 @@ const roleColours = (page) =>
       for (const element of document.querySelectorAll(`.palette [data-${kind}]`)) {
         probe.fillStyle = '#010203';
         probe.fillStyle = getComputedStyle(element).color;
-        colours[kind][probe.fillStyle] = element.dataset[kind];
+        colours[kind][element.dataset[kind]] = probe.fillStyle;
       }
     }
     return colours;
   });
 
-// What the canvas was handed, in the core's terms: each colour read back as its role.
-async function drawnItems(page, which = 'drawing') {
+// What the canvas was handed.
+const drawnItems = (page, which = 'drawing') => page.evaluate((w) => window.drawn[w], which);
+
+// The canvas's drawing against the core's picture, item by item: a fill or a stroke in its
+// role's colour with the core's very points, a stroke in its width (which a 2D context may keep
+// in single precision) and cap, a text in its role's colour and size where the core placed it.
+async function assertDrawn(page, drawn, picture, name) {
   const colours = await roleColours(page);
-  const drawn = await page.evaluate((w) => window.drawn[w], which);
-  return drawn.map((d) => {
-    if (d.kind === 'fill') return { kind: 'fill', tint: colours.fill[d.style] ?? d.style, points: d.points };
-    if (d.kind === 'stroke') return { kind: 'stroke', pen: colours.pen[d.style] ?? d.style, width: d.width, points: d.points };
-    return { kind: 'text', role: colours.text[d.style] ?? d.style, text: d.text, x: d.x, y: d.y, align: d.align,
-             font: d.font, identity: d.identity };
-  });
-}
-
-// The core's items as the recording sees them: a text's size in its font, its line's anchor
-// kept aside (the page sets the text on its baseline).
-function expectedItems(picture) {
-  return picture.items.map((item) => {
-    if (item.kind !== 'text') return item;
-    const { role, text, x, align } = item;
-    return { kind: 'text', role, text, x, align, size: item.size, y: item.y, baseline: item.baseline };
-  });
-}
-
-function assertDrawn(drawn, picture, name) {
-  const expected = expectedItems(picture);
+  const expected = picture.items;
   assert.equal(drawn.length, expected.length, `${name}: ${drawn.length} items drawn, ${expected.length} in the picture`);
   drawn.forEach((d, i) => {
     const e = expected[i];
-    if (e.kind !== 'text') {
-      assert.deepEqual(d, e, `${name}: item ${i}`);
+    const at = `${name}: item ${i}`;
+    if (e.kind === 'fill') {
+      assert.deepEqual(d, { kind: 'fill', style: colours.fill[e.tint], points: e.points }, at);
+      return;
+    }
+    if (e.kind === 'stroke') {
+      const { width, ...rest } = d;
+      assert.deepEqual(rest, { kind: 'stroke', style: colours.pen[e.pen], cap: e.cap, points: e.points }, at);
+      assert.ok(Math.abs(width - e.width) <= 1e-6 * e.width, `${at}: width ${width} for ${e.width}`);
       return;
     }
     const { y, font, identity, ...rest } = d;
-    assert.deepEqual(rest, { kind: 'text', role: e.role, text: e.text, x: e.x, align: e.align }, `${name}: text ${i}`);
+    assert.deepEqual(rest, { kind: 'text', style: colours.text[e.role], text: e.text, x: e.x, align: e.align }, at);
     assert.ok(identity, `${name}: text ${i} drawn in device pixels`);
     assert.match(font, new RegExp(`^${e.size}px `), `${name}: text ${i}'s size`);
     // On its baseline: below its line's top, above its bottom, within its size of the anchor.
@@ -158,7 +151,7 @@ const deviceOfPage = (page) =>
 function coreAnswer(c, device) {
   return core.calculate({ distribution: c.distribution, fields: c.fields.slice(0, fieldsOfRow[c.distribution]),
                           threshold: c.threshold, separator: '.', correlation: Boolean(c.correlation),
-                          samples: strip.steps, device });
+                          device });
 }
 
 async function run(page, c) {
@@ -182,7 +175,7 @@ describe('the canvas draws the core\'s picture for its own device', () => {
       const answer = coreAnswer(c, device);
       assert.ok(answer.picture, `${c.name}: a picture`);
       assert.deepEqual([answer.picture.width, answer.picture.height], [device.width, device.height]);
-      assertDrawn(await drawnItems(page), answer.picture, c.name);
+      await assertDrawn(page, await drawnItems(page), answer.picture, c.name);
     }
     await context.close();
   });
@@ -198,7 +191,7 @@ describe('the canvas draws the core\'s picture for its own device', () => {
       assert.equal(device.ratio, options.deviceScaleFactor);
       for (const c of looks) {
         await run(page, c);
-        assertDrawn(await drawnItems(page), coreAnswer(c, device).picture, `${c.distribution} ${c.threshold}`);
+        await assertDrawn(page, await drawnItems(page), coreAnswer(c, device).picture, `${c.distribution} ${c.threshold}`);
       }
       await context.close();
     });
@@ -213,7 +206,7 @@ describe('the canvas draws the core\'s picture for its own device', () => {
     assert.ok(after.width < before.width, `${after.width} after ${before.width}`);
     // The resize observer's callback draws once the layout has settled.
     await until(page, (size) => window.drawn.size?.[0] === size, 5000, after.width);
-    assertDrawn(await drawnItems(page), coreAnswer(looks[1], after).picture, 'after the resize');
+    await assertDrawn(page, await drawnItems(page), coreAnswer(looks[1], after).picture, 'after the resize');
     await context.close();
   });
 
@@ -278,8 +271,16 @@ describe('taken away', () => {
         configurable: true,
         value: { write: async ([item]) => keep('clipboard', await item.getType('image/png')) },
       });
+      // The page's policy lets it fetch nothing from a blob: address; the blob is kept as made.
+      const blobs = new Map();
+      const createObjectURL = URL.createObjectURL;
+      URL.createObjectURL = (blob) => {
+        const address = createObjectURL(blob);
+        blobs.set(address, blob);
+        return address;
+      };
       HTMLAnchorElement.prototype.click = function () {
-        fetch(this.href).then((r) => r.blob()).then((blob) => keep(this.download, blob));
+        keep(this.download, blobs.get(this.href));
       };
     });
   }
@@ -293,7 +294,7 @@ describe('taken away', () => {
     const [copied] = await until(page, () => (window.taken.length ? window.taken : null));
     assert.deepEqual([copied.type, copied.size], ['image/png', [device.width * 2, device.height * 2]]);
     const twice = { width: device.width * 2, height: device.height * 2, ratio: device.ratio * 2 };
-    assertDrawn(await drawnItems(page, 'other'), coreAnswer(looks[2], twice).picture, 'the copy');
+    await assertDrawn(page, await drawnItems(page, 'other'), coreAnswer(looks[2], twice).picture, 'the copy');
     await context.close();
   });
 
@@ -334,7 +335,8 @@ describe('taken away', () => {
         items: [...svgRoot.querySelectorAll(':scope > polygon, :scope > polyline, :scope > text')].map((e) => {
           if (e.localName === 'polygon') return { kind: 'fill', style: colour(e, 'fill'), points: points(e) };
           if (e.localName === 'polyline')
-            return { kind: 'stroke', style: colour(e, 'stroke'), width: Number(e.getAttribute('stroke-width')), points: points(e) };
+            return { kind: 'stroke', style: colour(e, 'stroke'), width: Number(e.getAttribute('stroke-width')),
+                     cap: e.getAttribute('stroke-linecap'), points: points(e) };
           return { kind: 'text', style: colour(e, 'fill'), text: e.textContent, x: Number(e.getAttribute('x')),
                    y: Number(e.getAttribute('y')),
                    align: { start: 'left', middle: 'center', end: 'right' }[e.getAttribute('text-anchor')] };
@@ -348,7 +350,8 @@ describe('taken away', () => {
     assert.deepEqual(read.items, canvasItems.map((d) => {
       if (d.kind === 'text') return { kind: 'text', style: d.style, text: d.text, x: r(d.x), y: r(d.y), align: d.align };
       const points = d.points.map(([x, y]) => [r(x), r(y)]);
-      return d.kind === 'fill' ? { kind: 'fill', style: d.style, points } : { kind: 'stroke', style: d.style, width: r(d.width), points };
+      return d.kind === 'fill' ? { kind: 'fill', style: d.style, points }
+                               : { kind: 'stroke', style: d.style, width: r(d.width), cap: d.cap, points };
     }));
     await context.close();
   });
