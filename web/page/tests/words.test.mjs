@@ -86,7 +86,8 @@ describe('words', () => {
     const request = { distribution: bars.key, fields: ['4'], threshold: '4' };
     await fill(page, request);
     await page.keyboard.press('Enter');
-    const answer = core.calculate({ ...request, separator: '.', correlation: false, samples: 100 });
+    const device = await page.$eval('#drawing', (d) => ({ width: d.width, height: d.height, ratio: devicePixelRatio }));
+    const answer = core.calculate({ ...request, separator: '.', correlation: false, device });
     assert.equal(answer.status, 'ok');
     assert.deepEqual(await report(page), answer.report);
     assert.equal(await drawingName(page), answer.name);
