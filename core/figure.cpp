@@ -10,12 +10,6 @@
 
 namespace core {
 
-bool FigureDeviceAccepted(const FigureDevice& device) {
-    return device.width >= 1 && device.width <= MaxFigureSide && device.height >= 1 &&
-           device.height <= MaxFigureSide && std::isfinite(device.ratio) &&
-           device.ratio >= MinFigureRatio && device.ratio <= MaxFigureRatio;
-}
-
 void FigureRecorder::Fill(Tint tint, const std::vector<Point>& points) {
     FigureItem item;
     item.kind = FigureItem::Kind::Fill;
@@ -119,12 +113,13 @@ public:
             return frame_.left;
         return std::clamp(px, -4 * frame_.width - 1000, 5 * frame_.width + 1000);
     }
-    // A density or probability: not a number at the axis, above the view at the plot's top.
+    // A density or probability: not a number at the axis; one above the view leaves the device
+    // through its top (a density without bound at the curve's end), none rises above the plot.
     double Y(double y) const {
         const double py = frame_.bottom - y * yScale_;
         if (std::isnan(py))
             return frame_.bottom;
-        return std::clamp(py, frame_.top, frame_.bottom);
+        return std::clamp(py, -frame_.height, frame_.bottom);
     }
     double XScale() const { return xScale_; }
 
@@ -175,44 +170,47 @@ Label Placed(TextRole role, std::string text, double x, double y, Baseline basel
     return t;
 }
 
-// Ticks at 1, 2 or 5 times a power of ten, about `count` of them over [x0, x1] (as d3-scale
-// chooses them): the values, and the decimals their step needs.
+// Ticks at 1, 2 or 5 times a power of ten over [x0, x1], as d3-scale chooses them: the values,
+// and the decimals their step needs.
 struct Ticks {
     std::vector<double> values;
     int decimals = 0;
     double step = 0;
 };
 
-Ticks NiceTicks(double x0, double x1, int count, bool whole) {
-    Ticks ticks;
+// A step of factor (1, 2 or 5) times 10^power.
+struct Step {
+    int factor = 1, power = 0;
+    Step Larger() const {
+        return factor == 1 ? Step{2, power} : factor == 2 ? Step{5, power} : Step{1, power + 1};
+    }
+};
+
+// The step that gives about `count` ticks over [x0, x1].
+Step NiceStep(double x0, double x1, int count) {
     const double raw = (x1 - x0) / count;
-    if (!(raw > 0) || !Finite(raw))
-        return ticks;
-    int power = static_cast<int>(std::floor(std::log10(raw)));
+    const int power = static_cast<int>(std::floor(std::log10(raw)));
     const double error = raw / std::pow(10.0, power);
-    int factor = error >= std::sqrt(50.0)   ? 10
-                 : error >= std::sqrt(10.0) ? 5
-                 : error >= std::sqrt(2.0)  ? 2
-                                            : 1;
-    if (factor == 10) {
-        factor = 1;
-        ++power;
-    }
-    if (whole && power < 0) {
-        power = 0;
-        factor = 1;
-    }
+    if (error >= std::sqrt(50.0))
+        return {1, power + 1};
+    return {error >= std::sqrt(10.0) ? 5 : error >= std::sqrt(2.0) ? 2 : 1, power};
+}
+
+Ticks TicksAt(double x0, double x1, Step step) {
+    Ticks ticks;
     // A step below 1 is written as a division by its inverse, which keeps 0.1 * 3 from giving
     // 0.30000000000000004.
-    const bool inverse = power < 0;
-    const double scale = inverse ? std::pow(10.0, -power) / factor : factor * std::pow(10.0, power);
+    const bool inverse = step.power < 0;
+    const double scale = inverse ? std::pow(10.0, -step.power) / step.factor
+                                 : step.factor * std::pow(10.0, step.power);
     const double first = inverse ? std::ceil(x0 * scale) : std::ceil(x0 / scale);
     const double last = inverse ? std::floor(x1 * scale) : std::floor(x1 / scale);
     if (!Finite(first) || !Finite(last) || last - first > 100)
         return ticks;
     for (double i = first; i <= last; ++i)
         ticks.values.push_back(inverse ? i / scale : i * scale);
-    ticks.decimals = power < 0 ? -power : 0;
+    // 0.5 needs one decimal, 0.25 never comes: a step's decimals are its power's.
+    ticks.decimals = inverse ? -step.power : 0;
     ticks.step = inverse ? 1 / scale : scale;
     return ticks;
 }
@@ -297,17 +295,28 @@ private:
         const double u = Unit();
         sink_.Stroke(FigurePen::Axis, u, Cap::Butt,
                      {{frame_.left, frame_.bottom}, {frame_.right, frame_.bottom}});
-        const double wanted = (frame_.right - frame_.left) / (70 * frame_.unit);
-        int count = static_cast<int>(std::clamp(wanted, 2.0, 10.0));
+        // About one tick per 64 CSS pixels, fewer where their numbers would touch, and never
+        // fewer than two where the view allows them.
+        const double wanted = (frame_.right - frame_.left) / (64 * frame_.unit);
+        const int count = static_cast<int>(std::clamp(wanted, 2.0, 10.0));
+        const double span = viewWorld_.x1 - viewWorld_.x0;
         Ticks ticks;
-        for (; count >= 1; --count) {
-            ticks = NiceTicks(viewWorld_.x0, viewWorld_.x1, count, bars_);
-            double widest = 0;
-            for (const double v : ticks.values)
-                widest = std::max(
-                    widest, TextWidth(TickText(v, ticks.decimals, separator_), frame_.tickSize));
-            if (ticks.step * map.XScale() >= widest + 8 * u)
-                break;
+        if (span > 0 && Finite(span)) {
+            Step step = NiceStep(viewWorld_.x0, viewWorld_.x1, count);
+            if (bars_ && step.power < 0)
+                step = {1, 0};
+            for (int tries = 0; tries < 40; ++tries, step = step.Larger()) {
+                Ticks next = TicksAt(viewWorld_.x0, viewWorld_.x1, step);
+                if (next.values.size() < 2 && !ticks.values.empty())
+                    break;
+                ticks = std::move(next);
+                double widest = 0;
+                for (const double v : ticks.values)
+                    widest = std::max(widest, TextWidth(TickText(v, ticks.decimals, separator_),
+                                                        frame_.tickSize));
+                if (ticks.step * map.XScale() >= widest + 8 * u)
+                    break;
+            }
         }
         view_.decimals = ticks.decimals;
         view_.ticks = ticks.values;
@@ -421,7 +430,7 @@ private:
         if (drawn_.zeroLine && 0 >= viewWorld_.x0 && 0 <= viewWorld_.x1) {
             const double x = map.X(0);
             sink_.Stroke(FigurePen::Axis, Unit(), Cap::Butt,
-                         {{x, frame_.bottom}, {x, map.Y(c.lineHeight)}});
+                         {{x, frame_.bottom}, {x, std::max(map.Y(c.lineHeight), frame_.top)}});
         }
         if (!drawn_.complete)
             return;
@@ -502,7 +511,7 @@ private:
         const auto add = [&](long long i, double prob) {
             const FigurePen pen = BarPen(i, k);
             const double x = map.X(static_cast<double>(i));
-            const double top = std::isnan(prob) ? frame_.top : map.Y(prob);
+            const double top = std::isnan(prob) ? frame_.top : std::max(map.Y(prob), frame_.top);
             if (interval_ == nullptr && i == k) {
                 view_.markerBar = true;
                 markerTop = top;

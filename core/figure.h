@@ -29,7 +29,6 @@ struct FigureDevice {
 inline constexpr int MaxFigureSide = 16384;
 inline constexpr double MinFigureRatio = 0.25;
 inline constexpr double MaxFigureRatio = 8;
-bool FigureDeviceAccepted(const FigureDevice& device);
 
 // The areas' tints: the report's P(X < x) and P(X > x), or an interval's inside and outside.
 enum class Tint { Below, Above, Between, Outside };

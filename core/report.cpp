@@ -140,8 +140,15 @@ std::string ThresholdText(const Result& result, std::string_view separator) {
 std::string PictureDescription(const Result& result, const FigureView& view,
                                std::string_view separator, const Interval* interval) {
     const bool bars = result.distribution->shape == Shape::Bars;
+    // An end of the axis to the ticks' decimals, without the zeros that end a fraction.
     const auto end = [&](double x) {
-        return bars ? FigureText(x, 0, separator) : FigureText(x, view.decimals, separator);
+        std::string text = FigureText(x, bars ? 0 : view.decimals, separator);
+        const std::size_t point = text.find(separator);
+        if (point != std::string::npos) {
+            const std::size_t last = text.find_last_not_of('0');
+            text.erase(last + 1 == point + separator.size() ? point : last + 1);
+        }
+        return text == "-0" ? std::string("0") : text;
     };
     std::string text = "Aksen går fra " + end(bars ? std::ceil(view.from) : view.from) + " til " +
                        end(bars ? std::floor(view.to) : view.to) + ". ";
