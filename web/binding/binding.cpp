@@ -573,6 +573,12 @@ void WriteTexts(Json& json) {
     WriteCommand(json, core::CopyReportCommand);
     json.Raw(",\"copyPicture\":");
     WriteCommand(json, core::CopyPictureCommand);
+    json.Raw(",\"savePicture\":");
+    WriteCommand(json, core::SavePictureCommand);
+    json.Raw("},\"save\":{\"caption\":").String(core::SavePicture.caption);
+    json.Raw(",\"png\":").String(core::SavePicture.png);
+    json.Raw(",\"svg\":").String(core::SavePicture.svg);
+    json.Raw(",\"file\":").String(core::SavePicture.file);
     json.Raw("},\"find\":{\"caption\":").String(core::FindCaption);
     json.Raw(",\"probability\":{\"label\":");
     WriteCaption(json, core::ProbabilityLabel);

@@ -139,7 +139,7 @@ const calculate = (distribution, fields, threshold, more = {}) =>
                    separator: '.', correlation: false, device: devices[0], ...more });
 
 test('the table no longer holds the window\'s strip: its layout is the window\'s', () => {
-  assert.deepEqual(Object.keys(core.table()), ['rows', 'texts']);
+  assert.deepEqual(Object.keys(core.table()), ['rows', 'texts', 'answers']);
 });
 
 // The points come through the module's memory: each item's own, read before the next call.

@@ -11,6 +11,7 @@ import { announcer } from './announce.mjs';
 import { closeDialog, openDialog } from './modal.mjs';
 import { deviceOf, drawPicture, fitCanvas, installPalette, pictureSvg, readPalette } from './drawing.mjs';
 import { dropLink, linkFor, readLink, showLink } from './link.mjs';
+import { copyTable, installAnswers, setUpperText, showAnswers, upperText } from './answers.mjs';
 
 const $ = (id) => document.getElementById(id);
 
@@ -289,7 +290,7 @@ function showReport(result) {
 function calculate() {
   const row = selectedRow();
   if (!row) return null;
-  const asked = { ...request(row), threshold: threshold.value };
+  const asked = { ...request(row), threshold: threshold.value, upper: upperText() };
   const result = core.calculate({ ...asked, device: deviceOf(canvas) });
   if (result.status === 'ok') {
     picture = result.picture;
@@ -297,7 +298,8 @@ function calculate() {
     redraw();
     describeDrawing(result);
     showReport(result);
-    showLink(linkFor({ ...request(row), threshold: threshold.value }, separator()));
+    showAnswers(result);
+    showLink(linkFor(asked, separator()));
   } else if (result.status === 'message') {
     if (result.cleared) {
       picture = result.picture;
@@ -492,6 +494,7 @@ function quietly(action) {
 }
 $('copy-report').addEventListener('click', quietly(copyReport));
 $('copy-picture').addEventListener('click', quietly(copyPicture));
+$('copy-table').addEventListener('click', quietly(copyTable));
 
 // The window's shortcuts, wherever the focus is on the form.
 document.addEventListener('keydown', (event) => {
@@ -514,6 +517,7 @@ function start() {
   const table = builtTable;
   texts = table.texts;
   showTexts();
+  installAnswers(table.answers);
   for (const id of ['threshold', 'ok', 'find', 'copy-report', 'copy-picture', 'save-picture']) {
     $(id).disabled = false;
     $(id).hidden = false;
@@ -570,6 +574,7 @@ function openLink() {
   });
   if (row.checkbox) row.checkbox.checked = asked.correlation;
   threshold.value = asked.threshold;
+  setUpperText(asked.upper);
   threshold.focus();
   calculate();
 }

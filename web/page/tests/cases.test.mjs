@@ -80,7 +80,7 @@ describe('calculate', () => {
         const device = await page.$eval('#drawing', (d) => ({ width: d.width, height: d.height, ratio: devicePixelRatio }));
         const { picture } = core.calculate({ distribution: c.distribution,
                                              fields: c.fields.slice(0, fieldsOfRow[c.distribution]),
-                                             threshold: c.threshold, separator: c.separator,
+                                             threshold: c.threshold, upper: '', separator: c.separator,
                                              correlation: c.correlation, device });
         assert.equal((await inked(page)) > 0, picture.items.length > 0, 'something is drawn');
       } else if (c.outcome === 'message') {

@@ -52,7 +52,7 @@ async function calculated(t, options) {
 // commonest colour of its samples.
 async function drawnColours(page) {
   const device = await page.$eval('#drawing', (c) => ({ width: c.width, height: c.height, ratio: devicePixelRatio }));
-  const { items } = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '1', separator: '.',
+  const { items } = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '1', upper: '', separator: '.',
                                      correlation: false, device }).picture;
   const curve = items.find((item) => item.kind === 'stroke' && item.pen === 'curve').points;
   const marker = items.find((item) => item.kind === 'stroke' && item.pen === 'marker').points;

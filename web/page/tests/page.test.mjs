@@ -108,7 +108,7 @@ describe('keyboard', () => {
     await page.keyboard.type('2,228'.replace(',', '.'));
     await page.keyboard.press('Enter');
     const expected = core.calculate({
-      distribution: table[1].key, fields: ['10'], threshold: '2.228', separator: '.', correlation: false, device: ANY_DEVICE,
+      distribution: table[1].key, fields: ['10'], threshold: '2.228', upper: '', separator: '.', correlation: false, device: ANY_DEVICE,
     });
     assert.equal(expected.status, 'ok');
     assert.deepEqual(await report(page), expected.report);
@@ -121,7 +121,7 @@ describe('keyboard', () => {
     await page.keyboard.press('Space');
     await page.keyboard.press('Enter');
     const withR = core.calculate({
-      distribution: table[1].key, fields: ['10'], threshold: '0.5', separator: '.', correlation: true, device: ANY_DEVICE,
+      distribution: table[1].key, fields: ['10'], threshold: '0.5', upper: '', separator: '.', correlation: true, device: ANY_DEVICE,
     });
     assert.deepEqual(await report(page), withR.report);
 
@@ -130,7 +130,7 @@ describe('keyboard', () => {
     await page.focus(`input[value="${table[1].key}"]`);
     await page.keyboard.press('Enter');
     const again = core.calculate({
-      distribution: table[1].key, fields: ['10'], threshold: '-0.3', separator: '.', correlation: true, device: ANY_DEVICE,
+      distribution: table[1].key, fields: ['10'], threshold: '-0.3', upper: '', separator: '.', correlation: true, device: ANY_DEVICE,
     });
     assert.equal(again.status, 'ok');
     assert.deepEqual(await report(page), again.report);
@@ -148,7 +148,7 @@ describe('messages', () => {
     await page.fill('#threshold', '');
     await page.keyboard.press('Enter');
     const empty = core.calculate({
-      distribution: 'normal', fields: ['0', '1'], threshold: '', separator: '.', correlation: false, device: ANY_DEVICE,
+      distribution: 'normal', fields: ['0', '1'], threshold: '', upper: '', separator: '.', correlation: false, device: ANY_DEVICE,
     });
     assert.equal(empty.status, 'message');
     const dialog = page.getByRole('dialog', { name: 'Error' });
@@ -181,7 +181,7 @@ describe('copy', () => {
     await page.keyboard.press('Enter');
     const device = await page.$eval('#drawing', (d) => ({ width: d.width, height: d.height, ratio: devicePixelRatio }));
     const expected = core.calculate({
-      distribution: 'normal', fields: ['0', '1'], threshold: '1.96', separator: '.', correlation: false,
+      distribution: 'normal', fields: ['0', '1'], threshold: '1.96', upper: '', separator: '.', correlation: false,
       device,
     });
     await page.keyboard.press('Control+Shift+C');
@@ -245,7 +245,7 @@ describe('find', () => {
     await page.waitForFunction(() => !document.getElementById('find-dialog').open);
     assert.equal(await page.inputValue('#threshold'), found.threshold);
     const result = core.calculate({
-      distribution: 'normal', fields: ['0', '1'], threshold: found.threshold, separator: '.', correlation: false, device: ANY_DEVICE,
+      distribution: 'normal', fields: ['0', '1'], threshold: found.threshold, upper: '', separator: '.', correlation: false, device: ANY_DEVICE,
     });
     assert.deepEqual(await report(page), result.report);
     assert.equal(await focusedId(page), 'threshold');

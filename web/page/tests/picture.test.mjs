@@ -150,7 +150,7 @@ const deviceOfPage = (page) =>
 
 function coreAnswer(c, device) {
   return core.calculate({ distribution: c.distribution, fields: c.fields.slice(0, fieldsOfRow[c.distribution]),
-                          threshold: c.threshold, separator: '.', correlation: Boolean(c.correlation),
+                          threshold: c.threshold, upper: '', separator: '.', correlation: Boolean(c.correlation),
                           device });
 }
 

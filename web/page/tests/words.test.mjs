@@ -87,7 +87,7 @@ describe('words', () => {
     await fill(page, request);
     await page.keyboard.press('Enter');
     const device = await page.$eval('#drawing', (d) => ({ width: d.width, height: d.height, ratio: devicePixelRatio }));
-    const answer = core.calculate({ ...request, separator: '.', correlation: false, device });
+    const answer = core.calculate({ ...request, upper: '', separator: '.', correlation: false, device });
     assert.equal(answer.status, 'ok');
     assert.deepEqual(await report(page), answer.report);
     assert.equal(await drawingName(page), answer.name);
