@@ -364,10 +364,16 @@ std::string Calculate(const core::Distribution& distribution, const core::Comman
     const auto panels = core::ReportPanels(result.figures, separator);
     for (std::size_t i = 0; i < panels.size(); ++i)
         json.Raw(i == 0 ? "" : ",").String(panels[i]);
+    // With an interval the picture shades it and the rest, not the panels' areas: no swatches.
     json.Raw("],\"panelTints\":[");
     const auto tints = core::PanelTints(result);
-    for (std::size_t i = 0; i < tints.size(); ++i)
-        json.Raw(i == 0 ? "" : ",").String(SwatchName(tints[i]));
+    for (std::size_t i = 0; i < tints.size(); ++i) {
+        json.Raw(i == 0 ? "" : ",");
+        if (interval != nullptr)
+            json.Raw("null");
+        else
+            json.String(SwatchName(tints[i]));
+    }
     json.Raw("],\"announcement\":")
         .String(core::AnswersAnnouncement(result.figures, answers, separator));
     json.Raw(",\"copyText\":").String(core::CopyText(answers.copyCells));

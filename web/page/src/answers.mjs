@@ -53,6 +53,7 @@ function showTable(table) {
   lastTable = table;
   const box = $('table-box');
   box.hidden = !table;
+  $('table-title').hidden = !table;
   $('copy-table').hidden = !table;
   if (!table) {
     $('table').replaceChildren();
@@ -72,8 +73,11 @@ function showTable(table) {
     }
     body.append(tr);
   }
+  // The caption names the table and its box to a screen reader; the title above the box shows
+  // it, so that it stays in view while the box scrolls.
+  $('table-title').textContent = table.caption;
   $('table').replaceChildren(
-    element('caption', { id: 'table-caption' }, table.caption),
+    element('caption', { id: 'table-caption', class: 'unseen' }, table.caption),
     element('thead', {}, head),
     element('tbody', {}, body),
   );

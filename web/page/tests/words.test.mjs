@@ -35,10 +35,11 @@ const expected = ({ text, key, at }) => ({
 });
 
 // Which text fields are enabled, by name, and the name of the focused element.
+// The upper threshold is the page's own field, outside the window's rules: it always takes input.
 const state = (page) =>
   page.evaluate(() => ({
     enabled: [...document.querySelectorAll('input[type="text"]')]
-      .filter((input) => !input.disabled && !input.closest('dialog'))
+      .filter((input) => !input.disabled && !input.closest('dialog') && input.id !== 'upper')
       .map((input) => input.getAttribute('aria-label')),
     focus: document.activeElement?.getAttribute('aria-label'),
     correlation: [...document.querySelectorAll('.correlation')].filter((l) => !l.hidden).length,
@@ -153,6 +154,7 @@ describe('rules', () => {
         correlation: Number(row.select.correlation),
       }, row.key);
     }
+    assert.equal(await page.$eval('#upper', (input) => input.disabled), false);
     await page.click('#threshold-label');
     assert.deepEqual(await state(page), {
       enabled: texts.threshold.click.enable,
