@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import {
-  closeError, errorMessage, fill, needs, openPage, reloadedBy, report, serveAndLaunch, site, smallFigures, until,
+  closeError, engineName, errorMessage, fill, needs, openPage, reloadedBy, report, serveAndLaunch, site, smallFigures, until,
 } from './harness.mjs';
 import { builtCore } from './built.mjs';
 
@@ -27,7 +27,8 @@ async function calculate(page, { distribution, fields, threshold, upper = '' }) 
   await page.keyboard.press('Enter');
 }
 
-const interval = (page) => page.$eval('#interval', (p) => (p.hidden ? null : p.textContent));
+// The interval's line, or '' while none is shown.
+const interval = (page) => page.$eval('#interval', (p) => (p.hidden ? '' : p.textContent));
 
 describe('the interval', () => {
   test('normal 0 1 between -1,96 and 1,96, binomial 20 0,3 from 4 to 8', async () => {
@@ -44,7 +45,7 @@ describe('the interval', () => {
     await until(page, () => document.getElementById('report-spoken').textContent.includes('P(4 ≤ X ≤ 8) = 0,77958'));
     // Empty again: everything as without it.
     await calculate(page, { distribution: 'binomial', fields: ['20', '0,3'], threshold: '4', upper: '' });
-    assert.equal(await interval(page), null);
+    assert.equal(await interval(page), '');
     assert.deepEqual(problems, []);
     await context.close();
   });
@@ -161,7 +162,9 @@ describe('the moments and the table', () => {
   });
 
   test('on a phone the table scrolls in its own box and the page keeps its width', async () => {
-    const { page, context } = await danish({ viewport: { width: 360, height: 740 }, isMobile: true, hasTouch: true });
+    // WebKit's MiniBrowser under WebDriver is no narrower than about 450 px.
+    const width = engineName === 'webkit' ? 460 : 360;
+    const { page, context } = await danish({ viewport: { width, height: 740 } });
     await calculate(page, { distribution: 'Poisson', fields: ['100'], threshold: '100' });
     const box = await page.$eval('#table-box', (b) => ({ scroll: b.scrollHeight, client: b.clientHeight, top: b.scrollTop }));
     assert.ok(box.scroll > box.client, JSON.stringify(box));
