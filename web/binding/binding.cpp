@@ -380,7 +380,8 @@ std::string Calculate(const core::Distribution& distribution, const core::Comman
     json.Raw(",\"copyHtml\":").String(core::CopyHtml(result.figures, answers.copyCells));
     WriteAnswers(json, answers);
     json.Raw(",\"name\":").String(core::DrawingName(result, separator));
-    json.Raw(",\"description\":").String(core::PictureDescription(result, view, separator));
+    json.Raw(",\"description\":")
+        .String(core::PictureDescription(result, view, separator, interval));
     json.Raw(",\"picture\":");
     WritePicture(json, device, picture);
     json.Raw("}");

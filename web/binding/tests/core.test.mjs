@@ -245,8 +245,11 @@ test('the discrete table: the rows five decimals show, the threshold\'s marked',
 
 test('an interval is shaded as one area between its two markers, the rest lighter', () => {
   const { picture, panelTints } = calculate('normal', ['0', '1'], '-1,96', { upper: '1,96', separator: ',' });
-  // The panels' areas are not the ones shaded: no swatch stands for them.
+  // The panels' areas are not the ones shaded: no swatch stands for them, and the picture's words
+  // tell the interval.
   assert.deepEqual(panelTints, [null, null, null]);
+  const { description } = calculate('normal', ['0', '1'], '-1,96', { upper: '1,96', separator: ',' });
+  assert.match(description, /fra -1,96 til 1,96 er farvet/);
   const tints = picture.items.filter((item) => item.kind === 'fill').map((item) => item.tint);
   assert.deepEqual([...new Set(tints)].sort(), ['between', 'outside']);
   assert.equal(tints.filter((tint) => tint === 'between').length, 1);
