@@ -295,14 +295,14 @@ private:
         const double u = Unit();
         sink_.Stroke(FigurePen::Axis, u, Cap::Butt,
                      {{frame_.left, frame_.bottom}, {frame_.right, frame_.bottom}});
-        // About one tick per 64 CSS pixels, fewer where their numbers would touch, and never
-        // fewer than two where the view allows them.
-        const double wanted = (frame_.right - frame_.left) / (64 * frame_.unit);
-        const int count = static_cast<int>(std::clamp(wanted, 2.0, 10.0));
+        // The finest step whose ticks lie 50 CSS pixels apart at least and whose numbers do
+        // not touch, and never fewer than two ticks where the view allows them.
         const double span = viewWorld_.x1 - viewWorld_.x0;
+        const double cssWidth = (frame_.right - frame_.left) / frame_.unit;
         Ticks ticks;
-        if (span > 0 && Finite(span)) {
-            Step step = NiceStep(viewWorld_.x0, viewWorld_.x1, count);
+        if (span > 0 && Finite(span) && cssWidth > 0) {
+            Step step = NiceStep(viewWorld_.x0, viewWorld_.x1,
+                                 static_cast<int>(std::clamp(cssWidth / 25, 2.0, 100.0)));
             if (bars_ && step.power < 0)
                 step = {1, 0};
             for (int tries = 0; tries < 40; ++tries, step = step.Larger()) {
@@ -314,7 +314,8 @@ private:
                 for (const double v : ticks.values)
                     widest = std::max(widest, TextWidth(TickText(v, ticks.decimals, separator_),
                                                         frame_.tickSize));
-                if (ticks.step * map.XScale() >= widest + 8 * u)
+                const double apart = ticks.step * map.XScale();
+                if (apart >= 50 * u && apart >= widest + 10 * u)
                     break;
             }
         }
