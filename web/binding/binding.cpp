@@ -115,8 +115,8 @@ template <std::size_t N, class Enum> const char* NameOf(const char* const (&name
 void WritePicture(Json& json, const core::FigureDevice& device,
                   const core::FigureRecorder& picture) {
     json.Raw("{\"width\":").Integer(device.width).Raw(",\"height\":").Integer(device.height);
-    json.Raw(",\"ratio\":");
-    Real(json, device.ratio);
+    // The ratio as asked, to its last bit (17 significant digits read back to the same double).
+    json.Raw(",\"ratio\":").Raw(core::SignificantText(device.ratio, 17).c_str());
     json.Raw(",\"items\":[");
     std::vector<double> points;
     bool first = true;
