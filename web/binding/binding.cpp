@@ -98,76 +98,17 @@ void Real(Json& json, double value) {
     json.Raw(text == "-0" ? "0" : text.c_str());
 }
 
-const char* TintName(core::Tint tint) {
-    switch (tint) {
-    case core::Tint::Below:
-        return "below";
-    case core::Tint::Above:
-        return "above";
-    case core::Tint::Between:
-        return "between";
-    case core::Tint::Outside:
-        return "outside";
-    }
-    return "";
-}
+// The roles' names, in the order of their enumerations (core/figure.h).
+constexpr const char* TintNames[] = {"below", "above", "between", "outside"};
+constexpr const char* PenNames[] = {"curve",   "marker",  "below", "above",
+                                    "between", "outside", "axis"};
+constexpr const char* SwatchNames[] = {"below", "above", "marker", "between", "outside"};
+constexpr const char* RoleNames[] = {"tick", "threshold", "arrow"};
+constexpr const char* AlignNames[] = {"left", "center", "right"};
+constexpr const char* BaselineNames[] = {"top", "middle", "bottom"};
 
-const char* PenName(core::FigurePen pen) {
-    switch (pen) {
-    case core::FigurePen::Curve:
-        return "curve";
-    case core::FigurePen::Marker:
-        return "marker";
-    case core::FigurePen::Below:
-        return "below";
-    case core::FigurePen::Above:
-        return "above";
-    case core::FigurePen::Between:
-        return "between";
-    case core::FigurePen::Outside:
-        return "outside";
-    case core::FigurePen::Axis:
-        return "axis";
-    }
-    return "";
-}
-
-const char* SwatchName(core::Swatch swatch) {
-    switch (swatch) {
-    case core::Swatch::Below:
-        return "below";
-    case core::Swatch::Above:
-        return "above";
-    case core::Swatch::Marker:
-        return "marker";
-    case core::Swatch::Between:
-        return "between";
-    case core::Swatch::Outside:
-        return "outside";
-    }
-    return "";
-}
-
-const char* RoleName(core::TextRole role) {
-    switch (role) {
-    case core::TextRole::Tick:
-        return "tick";
-    case core::TextRole::Threshold:
-        return "threshold";
-    case core::TextRole::Arrow:
-        return "arrow";
-    }
-    return "";
-}
-
-const char* AlignName(core::Align align) {
-    return align == core::Align::Left ? "left" : align == core::Align::Right ? "right" : "center";
-}
-
-const char* BaselineName(core::Baseline baseline) {
-    return baseline == core::Baseline::Top      ? "top"
-           : baseline == core::Baseline::Middle ? "middle"
-                                                : "bottom";
+template <std::size_t N, class Enum> const char* NameOf(const char* const (&names)[N], Enum value) {
+    return names[static_cast<std::size_t>(value)];
 }
 
 // The page's picture at its device: the items in drawing order, their points in device pixels
@@ -175,8 +116,8 @@ const char* BaselineName(core::Baseline baseline) {
 void WritePicture(Json& json, const core::FigureDevice& device,
                   const core::FigureRecorder& picture) {
     json.Raw("{\"width\":").Integer(device.width).Raw(",\"height\":").Integer(device.height);
-    json.Raw(",\"ratio\":");
-    Real(json, device.ratio);
+    // The ratio as asked, to its last bit (17 significant digits read back to the same double).
+    json.Raw(",\"ratio\":").Raw(core::SignificantText(device.ratio, 17).c_str());
     json.Raw(",\"items\":[");
     std::vector<double> points;
     bool first = true;
@@ -185,22 +126,22 @@ void WritePicture(Json& json, const core::FigureDevice& device,
         first = false;
         if (item.kind == core::FigureItem::Kind::Text) {
             const core::Label& t = item.text;
-            json.Raw("\"text\",\"role\":").String(RoleName(t.role));
+            json.Raw("\"text\",\"role\":").String(NameOf(RoleNames, t.role));
             json.Raw(",\"text\":").String(t.text).Raw(",\"x\":");
             Real(json, t.at.x);
             json.Raw(",\"y\":");
             Real(json, t.at.y);
-            json.Raw(",\"align\":").String(AlignName(t.align));
-            json.Raw(",\"baseline\":").String(BaselineName(t.baseline));
+            json.Raw(",\"align\":").String(NameOf(AlignNames, t.align));
+            json.Raw(",\"baseline\":").String(NameOf(BaselineNames, t.baseline));
             json.Raw(",\"size\":");
             Real(json, t.size);
             json.Raw("}");
             continue;
         }
         if (item.kind == core::FigureItem::Kind::Fill) {
-            json.Raw("\"fill\",\"tint\":").String(TintName(item.tint));
+            json.Raw("\"fill\",\"tint\":").String(NameOf(TintNames, item.tint));
         } else {
-            json.Raw("\"stroke\",\"pen\":").String(PenName(item.pen)).Raw(",\"width\":");
+            json.Raw("\"stroke\",\"pen\":").String(NameOf(PenNames, item.pen)).Raw(",\"width\":");
             Real(json, item.width);
             json.Raw(",\"cap\":").String(item.cap == core::Cap::Butt ? "butt" : "round");
         }
@@ -372,7 +313,7 @@ std::string Calculate(const core::Distribution& distribution, const core::Comman
         if (interval != nullptr)
             json.Raw("null");
         else
-            json.String(SwatchName(tints[i]));
+            json.String(NameOf(SwatchNames, tints[i]));
     }
     json.Raw("],\"announcement\":")
         .String(core::AnswersAnnouncement(result.figures, answers, separator));
@@ -582,10 +523,6 @@ void WriteTexts(Json& json) {
     WriteCommand(json, core::CopyPictureCommand);
     json.Raw(",\"savePicture\":");
     WriteCommand(json, core::SavePictureCommand);
-    json.Raw("},\"save\":{\"caption\":").String(core::SavePicture.caption);
-    json.Raw(",\"png\":").String(core::SavePicture.png);
-    json.Raw(",\"svg\":").String(core::SavePicture.svg);
-    json.Raw(",\"file\":").String(core::SavePicture.file);
     json.Raw("},\"find\":{\"caption\":").String(core::FindCaption);
     json.Raw(",\"probability\":{\"label\":");
     WriteCaption(json, core::ProbabilityLabel);
@@ -593,7 +530,11 @@ void WriteTexts(Json& json) {
     json.Raw(",\"hint\":").String(core::ProbabilityHint).Raw("},\"figure\":");
     WriteCaption(json, core::FigureCaption);
     json.Raw(",\"twoSidedNote\":").String(core::TwoSidedNote);
-    json.Raw(",\"start\":").String(TailTag(core::StartTail)).Raw("}}");
+    json.Raw(",\"start\":").String(TailTag(core::StartTail)).Raw("}");
+    const core::SavePictureTexts& save = core::SavePicture;
+    json.Raw(",\"save\":{\"caption\":").String(save.caption);
+    json.Raw(",\"png\":").String(save.png).Raw(",\"svg\":").String(save.svg);
+    json.Raw(",\"file\":").String(save.file).Raw("}}");
 }
 
 // The words of the answers beyond the panels that the form shows before any calculation: the
