@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
-import { closeError, engineName, fieldCount, fill, needs, openPage, repo, serveAndLaunch, site, until } from './harness.mjs';
+import { closeError, fieldCount, fill, needs, openPage, repo, serveAndLaunch, site, until } from './harness.mjs';
 import { builtCore } from './built.mjs';
 
 const core = await builtCore(site);
