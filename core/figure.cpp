@@ -544,8 +544,11 @@ private:
             for (const long long i : values)
                 add(i, b.prob);
         }
+        // A bar lower than a twentieth of a device pixel shows nothing: the long tails of a
+        // large n would only fill the answer.
         for (const Column& c : columns)
-            sink_.Stroke(c.pen, width, Cap::Butt, {{c.x, frame_.bottom}, {c.x, c.top}});
+            if (frame_.bottom - c.top >= 0.05 || c.pen == FigurePen::Marker)
+                sink_.Stroke(c.pen, width, Cap::Butt, {{c.x, frame_.bottom}, {c.x, c.top}});
         if (!drawn_.complete)
             return;
         for (const double m : Markers()) {

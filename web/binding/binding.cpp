@@ -86,9 +86,15 @@ void Numbers(Json& json, const double* numbers, std::size_t count, int row) {
     json.Raw(",\"row\":").Integer(row).Raw("}");
 }
 
-// A real of the picture's texts and widths: short, and the same text natively and in the module.
+// A real of the picture's texts and widths, to a thousandth of a device pixel (finer than any
+// screen shows), without the zeros that would end its fraction: short, quick to write, and the
+// same text natively and in the module.
 void Real(Json& json, double value) {
-    json.Raw(core::SignificantText(value, 12).c_str());
+    std::string text = core::FixedText(value, 3);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    json.Raw(text == "-0" ? "0" : text.c_str());
 }
 
 const char* TintName(core::Tint tint) {
