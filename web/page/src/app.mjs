@@ -243,9 +243,10 @@ function redraw() {
 function pictureAt(device) {
   return pictured ? core.calculate({ ...pictured, device }) : null;
 }
-// The canvas has another size or pixel ratio: the core draws the picture for it afresh.
+// The canvas has another size or pixel ratio: the core draws the picture for it afresh. Before
+// the first picture the canvas stays blank, its box showing the face behind it.
 function refit() {
-  if (!fitCanvas(canvas)) return;
+  if (!fitCanvas(canvas) || !pictured) return;
   const answer = pictureAt(deviceOf(canvas));
   if (answer?.picture) {
     picture = answer.picture;
@@ -290,6 +291,7 @@ function calculate() {
   const row = selectedRow();
   if (!row) return null;
   const asked = { ...request(row), threshold: threshold.value };
+  fitCanvas(canvas);
   const result = core.calculate({ ...asked, device: deviceOf(canvas) });
   if (result.status === 'ok') {
     picture = result.picture;
@@ -541,8 +543,6 @@ function start() {
   );
 
   paletteRoot = installPalette(document);
-  fitCanvas(canvas);
-  redraw();
   new ResizeObserver(refit).observe(canvas);
   watchPixelRatio();
   coreLoaded.then(() => {
