@@ -91,13 +91,13 @@ struct View {
     double x0 = 0, x1 = 1, yTop = 1;
 };
 
-// A span the plot can show: finite, increasing, and wide enough for the doubles to tell a
-// thousandth of it apart.
+// A span the plot can show: finite, increasing, and wide enough for the doubles to tell a few
+// points apart in it (far from 0 they may be coarse, as the window's are).
 bool Usable(double x0, double x1) {
     if (!Finite(x0) || !Finite(x1) || !(x1 > x0) || !Finite(x1 - x0))
         return false;
-    const double thousandth = (x1 - x0) / 1000;
-    return x0 + thousandth > x0 && x1 - thousandth < x1;
+    const double quarter = (x1 - x0) / 4;
+    return x0 + quarter > x0 && x1 - quarter < x1;
 }
 
 class Mapping {
@@ -132,11 +132,6 @@ private:
 struct Sample {
     double x = 0, y = 0; // world
 };
-
-// A number with the user's separator and `decimals` decimals.
-std::string TickText(double value, int decimals, std::string_view separator) {
-    return FigureText(value, decimals, separator);
-}
 
 // A text's width in device pixels, guessed from its characters (UTF-8 continuation bytes not
 // counted): a digit is about 0.6 of the font's size.
@@ -196,6 +191,18 @@ Step NiceStep(double x0, double x1, int count) {
     return {error >= std::sqrt(10.0) ? 5 : error >= std::sqrt(2.0) ? 2 : 1, power};
 }
 
+// A tick's number with the user's separator: with its step's decimals, or, for a step so fine
+// or values so large that fixed point would write dozens of digits, in as many significant
+// digits as tell the ticks apart.
+std::string TickText(double value, const Ticks& ticks, std::string_view separator) {
+    const double magnitude =
+        std::max(std::fabs(ticks.values.front()), std::fabs(ticks.values.back()));
+    if (ticks.decimals <= 9 && magnitude < 1e15)
+        return FigureText(value, ticks.decimals, separator);
+    const double digits = std::ceil(std::log10(magnitude / ticks.step)) + 1;
+    return NumberText(value, separator, static_cast<int>(std::clamp(digits, 1.0, 17.0)));
+}
+
 Ticks TicksAt(double x0, double x1, Step step) {
     Ticks ticks;
     // A step below 1 is written as a division by its inverse, which keeps 0.1 * 3 from giving
@@ -207,8 +214,12 @@ Ticks TicksAt(double x0, double x1, Step step) {
     const double last = inverse ? std::floor(x1 * scale) : std::floor(x1 / scale);
     if (!Finite(first) || !Finite(last) || last - first > 100)
         return ticks;
-    for (double i = first; i <= last; ++i)
-        ticks.values.push_back(inverse ? i / scale : i * scale);
+    // Far from 0 a count may be too large for its next whole number: no tick twice.
+    for (int k = 0; k <= static_cast<int>(last - first); ++k) {
+        const double value = inverse ? (first + k) / scale : (first + k) * scale;
+        if (ticks.values.empty() || value > ticks.values.back())
+            ticks.values.push_back(value);
+    }
     // 0.5 needs one decimal, 0.25 never comes: a step's decimals are its power's.
     ticks.decimals = inverse ? -step.power : 0;
     ticks.step = inverse ? 1 / scale : scale;
@@ -295,14 +306,14 @@ private:
         const double u = Unit();
         sink_.Stroke(FigurePen::Axis, u, Cap::Butt,
                      {{frame_.left, frame_.bottom}, {frame_.right, frame_.bottom}});
-        // About one tick per 64 CSS pixels, fewer where their numbers would touch, and never
-        // fewer than two where the view allows them.
-        const double wanted = (frame_.right - frame_.left) / (64 * frame_.unit);
-        const int count = static_cast<int>(std::clamp(wanted, 2.0, 10.0));
+        // The finest step whose ticks lie 50 CSS pixels apart at least and whose numbers do
+        // not touch, and never fewer than two ticks where the view allows them.
         const double span = viewWorld_.x1 - viewWorld_.x0;
+        const double cssWidth = (frame_.right - frame_.left) / frame_.unit;
         Ticks ticks;
-        if (span > 0 && Finite(span)) {
-            Step step = NiceStep(viewWorld_.x0, viewWorld_.x1, count);
+        if (span > 0 && Finite(span) && cssWidth > 0) {
+            Step step = NiceStep(viewWorld_.x0, viewWorld_.x1,
+                                 static_cast<int>(std::clamp(cssWidth / 25, 2.0, 100.0)));
             if (bars_ && step.power < 0)
                 step = {1, 0};
             for (int tries = 0; tries < 40; ++tries, step = step.Larger()) {
@@ -312,9 +323,10 @@ private:
                 ticks = std::move(next);
                 double widest = 0;
                 for (const double v : ticks.values)
-                    widest = std::max(widest, TextWidth(TickText(v, ticks.decimals, separator_),
-                                                        frame_.tickSize));
-                if (ticks.step * map.XScale() >= widest + 8 * u)
+                    widest = std::max(widest,
+                                      TextWidth(TickText(v, ticks, separator_), frame_.tickSize));
+                const double apart = ticks.step * map.XScale();
+                if (apart >= 50 * u && apart >= widest + 10 * u)
                     break;
             }
         }
@@ -326,7 +338,7 @@ private:
                          {{x, frame_.bottom}, {x, frame_.bottom + frame_.tickLength}});
         }
         for (const double v : ticks.values)
-            sink_.Text(Placed(TextRole::Tick, TickText(v, ticks.decimals, separator_), map.X(v),
+            sink_.Text(Placed(TextRole::Tick, TickText(v, ticks, separator_), map.X(v),
                               frame_.bottom + frame_.tickLength + 3 * u, Baseline::Top,
                               frame_.tickSize, frame_.width));
     }

@@ -142,6 +142,8 @@ std::string PictureDescription(const Result& result, const FigureView& view,
     const bool bars = result.distribution->shape == Shape::Bars;
     // An end of the axis to the ticks' decimals, without the zeros that end a fraction.
     const auto end = [&](double x) {
+        if (view.decimals > 9 || std::fabs(x) >= 1e15)
+            return Number(x, separator, 6);
         std::string text = FigureText(x, bars ? 0 : view.decimals, separator);
         const std::size_t point = text.find(separator);
         if (point != std::string::npos) {

@@ -420,6 +420,8 @@ TEST(Figure, TheEdgeInputsEndAsInTheWindow) {
         {"binomial", Make(5, 0, 0.5), ""},
         {"normal", Make(1, 0, 1e300), ""},
         {"normal", Make(0, 0, 1e-300), ""},
+        {"normal", Make(1e15, 1e15, 1), ""},
+        {"normal", Make(1e20, 1e20, 1e5), ""},
         {"Poisson", Make(700, 719), "Floating point overflow"},
         {"F", Make(1e-300, 2, 10), ""},
         {"t", Make(0.999999, 10, 0, true), ""},
@@ -465,6 +467,12 @@ TEST(Figure, TheEdgeInputsEndAsInTheWindow) {
                     EXPECT_EQ(bars, d.strip.size());
                 }
             }
+            // No two ticks read alike, however fine the step or large the numbers.
+            std::vector<std::string> ticks;
+            for (const FigureItem* t : Texts(d, core::TextRole::Tick))
+                ticks.push_back(t->text.text);
+            std::sort(ticks.begin(), ticks.end());
+            EXPECT_EQ(std::adjacent_find(ticks.begin(), ticks.end()), ticks.end());
             // A finished picture has its marker, one cut short none.
             EXPECT_EQ(Strokes(d, FigurePen::Marker).empty(), !d.fault.empty());
         }

@@ -97,76 +97,17 @@ void Real(Json& json, double value) {
     json.Raw(text == "-0" ? "0" : text.c_str());
 }
 
-const char* TintName(core::Tint tint) {
-    switch (tint) {
-    case core::Tint::Below:
-        return "below";
-    case core::Tint::Above:
-        return "above";
-    case core::Tint::Between:
-        return "between";
-    case core::Tint::Outside:
-        return "outside";
-    }
-    return "";
-}
+// The roles' names, in the order of their enumerations (core/figure.h).
+constexpr const char* TintNames[] = {"below", "above", "between", "outside"};
+constexpr const char* PenNames[] = {"curve",   "marker",  "below", "above",
+                                    "between", "outside", "axis"};
+constexpr const char* SwatchNames[] = {"below", "above", "marker", "between", "outside"};
+constexpr const char* RoleNames[] = {"tick", "threshold", "arrow"};
+constexpr const char* AlignNames[] = {"left", "center", "right"};
+constexpr const char* BaselineNames[] = {"top", "middle", "bottom"};
 
-const char* PenName(core::FigurePen pen) {
-    switch (pen) {
-    case core::FigurePen::Curve:
-        return "curve";
-    case core::FigurePen::Marker:
-        return "marker";
-    case core::FigurePen::Below:
-        return "below";
-    case core::FigurePen::Above:
-        return "above";
-    case core::FigurePen::Between:
-        return "between";
-    case core::FigurePen::Outside:
-        return "outside";
-    case core::FigurePen::Axis:
-        return "axis";
-    }
-    return "";
-}
-
-const char* SwatchName(core::Swatch swatch) {
-    switch (swatch) {
-    case core::Swatch::Below:
-        return "below";
-    case core::Swatch::Above:
-        return "above";
-    case core::Swatch::Marker:
-        return "marker";
-    case core::Swatch::Between:
-        return "between";
-    case core::Swatch::Outside:
-        return "outside";
-    }
-    return "";
-}
-
-const char* RoleName(core::TextRole role) {
-    switch (role) {
-    case core::TextRole::Tick:
-        return "tick";
-    case core::TextRole::Threshold:
-        return "threshold";
-    case core::TextRole::Arrow:
-        return "arrow";
-    }
-    return "";
-}
-
-const char* AlignName(core::Align align) {
-    return align == core::Align::Left ? "left" : align == core::Align::Right ? "right" : "center";
-}
-
-const char* BaselineName(core::Baseline baseline) {
-    return baseline == core::Baseline::Top      ? "top"
-           : baseline == core::Baseline::Middle ? "middle"
-                                                : "bottom";
+template <std::size_t N, class Enum> const char* NameOf(const char* const (&names)[N], Enum value) {
+    return names[static_cast<std::size_t>(value)];
 }
 
 // The page's picture at its device: the items in drawing order, their points in device pixels
@@ -174,8 +115,8 @@ const char* BaselineName(core::Baseline baseline) {
 void WritePicture(Json& json, const core::FigureDevice& device,
                   const core::FigureRecorder& picture) {
     json.Raw("{\"width\":").Integer(device.width).Raw(",\"height\":").Integer(device.height);
-    json.Raw(",\"ratio\":");
-    Real(json, device.ratio);
+    // The ratio as asked, to its last bit (17 significant digits read back to the same double).
+    json.Raw(",\"ratio\":").Raw(core::SignificantText(device.ratio, 17).c_str());
     json.Raw(",\"items\":[");
     std::vector<double> points;
     bool first = true;
@@ -184,22 +125,22 @@ void WritePicture(Json& json, const core::FigureDevice& device,
         first = false;
         if (item.kind == core::FigureItem::Kind::Text) {
             const core::Label& t = item.text;
-            json.Raw("\"text\",\"role\":").String(RoleName(t.role));
+            json.Raw("\"text\",\"role\":").String(NameOf(RoleNames, t.role));
             json.Raw(",\"text\":").String(t.text).Raw(",\"x\":");
             Real(json, t.at.x);
             json.Raw(",\"y\":");
             Real(json, t.at.y);
-            json.Raw(",\"align\":").String(AlignName(t.align));
-            json.Raw(",\"baseline\":").String(BaselineName(t.baseline));
+            json.Raw(",\"align\":").String(NameOf(AlignNames, t.align));
+            json.Raw(",\"baseline\":").String(NameOf(BaselineNames, t.baseline));
             json.Raw(",\"size\":");
             Real(json, t.size);
             json.Raw("}");
             continue;
         }
         if (item.kind == core::FigureItem::Kind::Fill) {
-            json.Raw("\"fill\",\"tint\":").String(TintName(item.tint));
+            json.Raw("\"fill\",\"tint\":").String(NameOf(TintNames, item.tint));
         } else {
-            json.Raw("\"stroke\",\"pen\":").String(PenName(item.pen)).Raw(",\"width\":");
+            json.Raw("\"stroke\",\"pen\":").String(NameOf(PenNames, item.pen)).Raw(",\"width\":");
             Real(json, item.width);
             json.Raw(",\"cap\":").String(item.cap == core::Cap::Butt ? "butt" : "round");
         }
@@ -298,7 +239,7 @@ std::string Calculate(const core::Distribution& distribution, const core::Comman
     json.Raw("],\"panelTints\":[");
     const auto tints = core::PanelTints(result);
     for (std::size_t i = 0; i < tints.size(); ++i)
-        json.Raw(i == 0 ? "" : ",").String(SwatchName(tints[i]));
+        json.Raw(i == 0 ? "" : ",").String(NameOf(SwatchNames, tints[i]));
     json.Raw("],\"announcement\":").String(core::ReportAnnouncement(result.figures, separator));
     json.Raw(",\"copyText\":").String(core::CopyText(result.figures, separator));
     json.Raw(",\"copyHtml\":").String(core::CopyHtml(result.figures, separator));

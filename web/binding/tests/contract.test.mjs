@@ -61,6 +61,9 @@ test('the schema\'s bounds of the device are the binding\'s', () => {
     assert.equal(answer.status, 'ok', JSON.stringify(change));
     assert.deepEqual(validate(contract.$defs.calculateAnswer, answer), [], JSON.stringify(change));
   }
+  // A browser's ratio at a zoom of 110 %, as the request had it.
+  const zoomed = core.calculate(device({ ratio: Math.fround(1.1) }));
+  assert.equal(zoomed.picture.ratio, Math.fround(1.1));
   for (const [key, value] of [['width', width.minimum - 1], ['width', width.maximum + 1],
                               ['height', width.maximum + 1]]) {
     assert.deepEqual(core.calculate(device({ [key]: value })), {
