@@ -488,8 +488,9 @@ $('save-cancel').addEventListener('click', () => closeDialog(saveDialog));
 function quietly(action) {
   return () =>
     action().catch((error) => {
-      // The clipboard may be refused (no permission, not focused): the page goes on.
-      console.warn('copy failed:', error);
+      // The clipboard may be refused (no permission, not focused), a file not made: the page
+      // goes on.
+      console.warn('not copied or saved:', error);
     });
 }
 $('copy-report').addEventListener('click', quietly(copyReport));
