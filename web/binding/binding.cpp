@@ -443,6 +443,8 @@ void WriteTexts(Json& json) {
     WriteCommand(json, core::CopyReportCommand);
     json.Raw(",\"copyPicture\":");
     WriteCommand(json, core::CopyPictureCommand);
+    json.Raw(",\"savePicture\":");
+    WriteCommand(json, core::SavePictureCommand);
     json.Raw("},\"find\":{\"caption\":").String(core::FindCaption);
     json.Raw(",\"probability\":{\"label\":");
     WriteCaption(json, core::ProbabilityLabel);
@@ -450,7 +452,11 @@ void WriteTexts(Json& json) {
     json.Raw(",\"hint\":").String(core::ProbabilityHint).Raw("},\"figure\":");
     WriteCaption(json, core::FigureCaption);
     json.Raw(",\"twoSidedNote\":").String(core::TwoSidedNote);
-    json.Raw(",\"start\":").String(TailTag(core::StartTail)).Raw("}}");
+    json.Raw(",\"start\":").String(TailTag(core::StartTail)).Raw("}");
+    const core::SavePictureTexts& save = core::SavePicture;
+    json.Raw(",\"save\":{\"caption\":").String(save.caption);
+    json.Raw(",\"png\":").String(save.png).Raw(",\"svg\":").String(save.svg);
+    json.Raw(",\"file\":").String(save.file).Raw("}}");
 }
 
 } // namespace

@@ -46,6 +46,16 @@ test('the keys of one form are distinct', () => {
   }
 });
 
+test('the commands beside OK have shortcuts of their own; saving has its dialog\'s words', () => {
+  const shortcuts = Object.values(texts.commands).map(({ shortcut }) => shortcut.text);
+  assert.equal(new Set(shortcuts).size, shortcuts.length, shortcuts.join());
+  assert.deepEqual(texts.commands.savePicture,
+                   { text: 'Gem billede…', shortcut: { text: 'Ctrl+Shift+S', control: true,
+                                                       shift: true, key: 'S' } });
+  assert.deepEqual(texts.save, { caption: 'Gem billede', png: 'Som PNG-billede',
+                                 svg: 'Som SVG-tegning', file: 'sandsynlighed' });
+});
+
 test('a selection enables exactly its row\'s fields and focuses the first; the label none', () => {
   for (const row of rows) {
     const names = row.fields.map((f) => f.name);
