@@ -244,9 +244,10 @@ function redraw() {
 function pictureAt(device) {
   return pictured ? core.calculate({ ...pictured, device }) : null;
 }
-// The canvas has another size or pixel ratio: the core draws the picture for it afresh.
+// The canvas has another size or pixel ratio: the core draws the picture for it afresh. Before
+// the first picture the canvas stays blank, its box showing the face behind it.
 function refit() {
-  if (!fitCanvas(canvas)) return;
+  if (!fitCanvas(canvas) || !pictured) return;
   const answer = pictureAt(deviceOf(canvas));
   if (answer?.picture) {
     picture = answer.picture;
@@ -291,6 +292,7 @@ function calculate() {
   const row = selectedRow();
   if (!row) return null;
   const asked = { ...request(row), threshold: threshold.value, upper: upperText() };
+  fitCanvas(canvas);
   const result = core.calculate({ ...asked, device: deviceOf(canvas) });
   if (result.status === 'ok') {
     picture = result.picture;
@@ -488,8 +490,9 @@ $('save-cancel').addEventListener('click', () => closeDialog(saveDialog));
 function quietly(action) {
   return () =>
     action().catch((error) => {
-      // The clipboard may be refused (no permission, not focused): the page goes on.
-      console.warn('copy failed:', error);
+      // The clipboard may be refused (no permission, not focused), a file not made: the page
+      // goes on.
+      console.warn('not copied or saved:', error);
     });
 }
 $('copy-report').addEventListener('click', quietly(copyReport));
@@ -545,8 +548,6 @@ function start() {
   );
 
   paletteRoot = installPalette(document);
-  fitCanvas(canvas);
-  redraw();
   new ResizeObserver(refit).observe(canvas);
   watchPixelRatio();
   coreLoaded.then(() => {

@@ -47,23 +47,28 @@ export function readPalette(root) {
   return palette;
 }
 
-// The font's ascent and descent as fractions of its size: a text's anchor is the top, middle or
-// bottom of its line, and the canvas and the SVG both place it on the alphabetic baseline by
-// these, so that the two agree wherever a reader of the SVG lays text out.
+// How far below a text's anchor its alphabetic baseline lies, as a fraction of its size, for
+// an anchor at the top, the middle or the bottom of its line as the canvas's textBaseline takes
+// them. The canvas and the SVG both set the text on that baseline, so that the two agree wherever
+// a reader of the SVG lays text out; the font's ascent and descent stand in where the browser
+// measures no baselines.
 function fontMetrics(family) {
   const probe = document.createElement('canvas').getContext('2d');
   probe.font = `100px ${family}`;
-  const m = probe.measureText('0123456789');
-  const ascent = m.fontBoundingBoxAscent ?? m.actualBoundingBoxAscent ?? 80;
-  const descent = m.fontBoundingBoxDescent ?? 20;
-  return { ascent: ascent / 100, descent: descent / 100 };
+  const below = {};
+  for (const baseline of ['top', 'middle', 'bottom']) {
+    probe.textBaseline = baseline;
+    below[baseline] = -probe.measureText('0').alphabeticBaseline / 100;
+  }
+  if (Object.values(below).every(Number.isFinite)) return below;
+  probe.textBaseline = 'alphabetic';
+  const m = probe.measureText('0');
+  const ascent = (m.fontBoundingBoxAscent ?? 80) / 100;
+  const descent = (m.fontBoundingBoxDescent ?? 20) / 100;
+  return { top: ascent, middle: (ascent - descent) / 2, bottom: -descent };
 }
 
-function baselineY({ y, size, baseline }, { ascent, descent }) {
-  if (baseline === 'top') return y + ascent * size;
-  if (baseline === 'bottom') return y - descent * size;
-  return y + ((ascent - descent) / 2) * size;
-}
+const baselineY = ({ y, size, baseline }, below) => y + below[baseline] * size;
 
 // The hatching's line spacing and width in CSS pixels, at the picture's ratio.
 const HATCH_SPACING = 6;

@@ -53,7 +53,8 @@ async function open(c) {
   return opened;
 }
 
-// The canvas's pixels in another colour than the picture's background.
+// The canvas's pixels in another colour than the picture's background (a clear pixel shows the
+// face behind the canvas, which is that colour).
 const inked = (page) =>
   page.$eval('#drawing', (canvas) => {
     const probe = document.createElement('canvas').getContext('2d');
@@ -63,7 +64,7 @@ const inked = (page) =>
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let differing = 0;
     for (let i = 0; i < data.length; i += 4)
-      if (data[i] !== back[0] || data[i + 1] !== back[1] || data[i + 2] !== back[2]) differing++;
+      if (data[i + 3] > 0 && (data[i] !== back[0] || data[i + 1] !== back[1] || data[i + 2] !== back[2])) differing++;
     return differing;
   });
 

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { describe, test } from 'node:test';
-import { closeError, engineName, fieldCount, fill, needs, openPage, repo, serveAndLaunch, site, until } from './harness.mjs';
+import { closeError, fieldCount, fill, needs, openPage, repo, serveAndLaunch, site, until } from './harness.mjs';
 import { builtCore } from './built.mjs';
 
 const core = await builtCore(site);
@@ -231,6 +231,23 @@ describe('the canvas draws the core\'s picture for its own device', () => {
   });
 });
 
+// Forced colours have no tints: each area is a hatching, its own direction per side, on the
+// canvas and in the swatch alike.
+test('forced colours hatch the areas and their swatches', async (t) => {
+  if (needs(t, 'forcedColors')) return;
+  const { context, page } = await recordingPage({ forcedColors: 'active' });
+  await run(page, looks[0]);
+  const drawn = await drawnItems(page);
+  const fills = coreAnswer(looks[0], await deviceOfPage(page)).picture.items.filter((item) => item.kind === 'fill');
+  assert.ok(fills.length >= 2, `${fills.length} areas`);
+  assert.deepEqual(drawn.filter((d) => d.kind === 'fill').map((d) => d.style), fills.map(() => 'pattern'));
+  const swatches = await page.evaluate(() =>
+    [0, 2].map((i) => getComputedStyle(document.getElementById(`figure-${i}`), '::before').backgroundImage));
+  assert.ok(swatches.every((image) => image.includes('repeating-linear-gradient')), JSON.stringify(swatches));
+  assert.notEqual(swatches[0], swatches[1]);
+  await context.close();
+});
+
 describe('the report\'s swatches', () => {
   test('each figure carries the tint of its area, in the picture\'s colour', async () => {
     const { context, page } = await recordingPage();
@@ -307,6 +324,8 @@ describe('taken away', () => {
     for (const format of ['png', 'svg']) {
       await page.keyboard.press(`Control+Shift+${core.table().texts.commands.savePicture.shortcut.key}`);
       await until(page, () => document.getElementById('save-dialog').open);
+      assert.deepEqual(await page.evaluate(() => ['save-title', 'save-png', 'save-svg'].map((id) => document.getElementById(id).textContent)),
+                       [save.caption, save.png, save.svg]);
       await page.click(`#save-${format}`);
       await until(page, (n) => window.taken.length === n, 5000, format === 'png' ? 1 : 2);
     }
