@@ -436,8 +436,6 @@ std::string AnswersAnnouncement(const Figures& figures, const Answers& answers,
     std::string text = PanelsAnnouncement(panels);
     if (answers.hasInterval)
         text += "; " + answers.intervalLine;
-    if (answers.hasMoments)
-        text += "; " + MomentLine(answers.mean) + "; " + MomentLine(answers.spread);
     return text;
 }
 

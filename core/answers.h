@@ -104,7 +104,8 @@ Answers MoreAnswers(const Result& result, const UpperReading& upper, std::string
                     std::string_view upperText, std::string_view separator);
 
 // The report spoken: the panels (ReportAnnouncement) with their small figures, then the
-// interval and the moments, joined by "; ".
+// interval, joined by "; ". The moments, which change only with the parameters, are read where
+// they stand, not announced at every OK.
 std::string AnswersAnnouncement(const Figures& figures, const Answers& answers,
                                 std::string_view separator);
 // The moments' lines: "Middelværdi: 6,00000", "Spredning: findes ikke".

@@ -139,7 +139,7 @@ TEST(SmallFigures, FiveDecimalsOfZeroGetSignificantFigures) {
     EXPECT_EQ(run.answers.spokenSmall[2], "(9,8659 gange 10 i minus 10)");
     EXPECT_EQ(core::AnswersAnnouncement(run.result.figures, run.answers, ","),
               "<: 1,00000; 2*: 0,00000 (1,9732 gange 10 i minus 9); >: 0,00000 (9,8659 gange 10 "
-              "i minus 10); Middelværdi: 0,00000; Spredning: 1,00000");
+              "i minus 10)");
     // From its own side, where 1 - P(X < 37) is exactly 0 in doubles.
     const Answered deep = Calculate("normal", "0", "1", "37");
     EXPECT_EQ(deep.result.figures.upper, 0);

@@ -200,7 +200,7 @@ test('an interval between the thresholds, both kinds, with the ends as typed', (
   assert.equal(normal.interval, 'P(-1,96 < X < 1,96) = 0,95000');
   const binomial = calculate('binomial', ['20', '0,3'], '4', { upper: '8', separator: ',' });
   assert.equal(binomial.interval, 'P(4 ≤ X ≤ 8) = 0,77958');
-  assert.match(binomial.announcement, /; P\(4 ≤ X ≤ 8\) = 0,77958; Middelværdi: 6,00000; Spredning: 2,04939$/);
+  assert.equal(binomial.announcement, '<: 0,10709; = : 0,13042; >: 0,76249; P(4 ≤ X ≤ 8) = 0,77958');
   assert.equal(calculate('normal', ['0', '1'], '1').interval, null);
 });
 
