@@ -51,14 +51,14 @@ QString ReportLine(const TForm1& form) {
     const std::optional<core::Result>& last = form.LastCalculation();
     if (!last)
         return QString();
-    return QString::fromStdString(core::CopyText(last->figures, vcl::DecimalSeparatorText()));
+    return QString::fromStdString(core::CopyText(*last, vcl::DecimalSeparatorText()));
 }
 
 QString ReportTable(const TForm1& form) {
     const std::optional<core::Result>& last = form.LastCalculation();
     if (!last)
         return QString();
-    return QString::fromStdString(core::CopyHtml(last->figures, vcl::DecimalSeparatorText()));
+    return QString::fromStdString(core::CopyHtml(*last, vcl::DecimalSeparatorText()));
 }
 
 QImage StripImage(TForm1& form) {

@@ -141,6 +141,7 @@ std::unique_ptr<BarWalk> CompleteChiSquare(Result& r) {
         SetCurve(r, Value(a - 0.05), Value(12 * h), Value(a), Value(b), CHISQDENS, a < 0.05,
                  Value(2.2 * h), Value(3 * h));
     });
+    r.curve.lowest = 0;
     return nullptr;
 }
 
@@ -153,6 +154,7 @@ void BeginFisher(Result& r) {
         SETFISHER(df1, df2);
     });
     SetCurve(r, -0.05, 4, df1 <= 1 ? 0.05 : 0, 3, FISHERDENS, true, 1, 1.2);
+    r.curve.lowest = 0;
 }
 
 std::unique_ptr<BarWalk> NothingMore(Result&) {
@@ -177,6 +179,10 @@ public:
 template <class Law> class Walk : public BarWalk {
 public:
     Walk(int k, long long top, Law law) : BarWalk(k, {0, 0, 0, false}, top), law_(law) {}
+
+    double StepBeyond(double prob, long long i) const override {
+        return FpuValue([&] { return law_.Up(prob, i); });
+    }
 
     bool Next(Bar& bar) override {
         switch (state_) {

@@ -10,6 +10,7 @@
 #include "inverse.h"
 
 #include <array>
+#include <limits>
 #include <memory>
 
 namespace core {
@@ -41,6 +42,8 @@ struct Curve {
     bool zeroLine = false;
     double lineHeight = 0;
     double markerHeight = 0;
+    // Where the density is defined from: the page's picture may widen the curve's span that far.
+    double lowest = -std::numeric_limits<double>::infinity();
 };
 
 struct Distribution;
@@ -69,6 +72,9 @@ public:
     virtual ~BarWalk() = default;
     // The next bar, or false when the walk is over; then Figures() holds the report's figures.
     virtual bool Next(Bar& bar) = 0;
+    // The probability of i + 1 from that of i by the walk's own step, for the values past its
+    // top that the tails and the table still count; 0 where the walk has no step.
+    virtual double StepBeyond(double, long long) const { return 0; }
     const Figures& Result() const { return figures_; }
     int Threshold() const { return k_; }   // the bar drawn in red, if among them
     long long Top() const { return top_; } // the last value the walk may reach; -1 for none

@@ -81,6 +81,17 @@ std::string ShortcutText(const Shortcut& shortcut);
 inline constexpr Command FindThresholdCommand = {"Find grænseværdi…", {true, true, 'G'}};
 inline constexpr Command CopyReportCommand = {"Kopiér resultat", {true, true, 'C'}};
 inline constexpr Command CopyPictureCommand = {"Kopiér billede", {true, true, 'B'}};
+// The page's own: the picture saved as a file, for a worksheet. The window copies it only.
+inline constexpr Command SavePictureCommand = {"Gem billede…", {true, true, 'S'}};
+// Its dialog: a title, a button for each kind of file, and the file's name without its ending.
+struct SavePictureTexts {
+    const char* caption;
+    const char* png;
+    const char* svg;
+    const char* file;
+};
+inline constexpr SavePictureTexts SavePicture = {"Gem billede", "Som PNG-billede",
+                                                 "Som SVG-tegning", "sandsynlighed"};
 
 // The dialog's title, its field (label and name to a screen reader, with the hint a screen
 // reader gives after the name), the frame around the figures and the note under them.

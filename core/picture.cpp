@@ -57,8 +57,14 @@ void PixelMapping::PlotTo(PixelSink& sink, double x, double y, bool draw) const 
         sink.MoveTo(px, py);
 }
 
-void PixelMapping::PlotFunction(PixelSink& sink, double x1, double x2, Function f,
-                                int steps) const {
+void PixelMapping::PlotFunction(PixelSink& sink, double x1, double x2, Function f, int steps,
+                                DrawnElements* drawn) const {
+    const auto handed = [drawn](double x) {
+        if (drawn != nullptr) {
+            ++drawn->curvePoints;
+            drawn->curveTo = x;
+        }
+    };
     // A count of 0 or less has no step width: only the two end points are drawn.
     const bool stepping = steps > 0;
     Real dx = 0;
@@ -72,6 +78,7 @@ void PixelMapping::PlotFunction(PixelSink& sink, double x1, double x2, Function 
         py = PixelY(y);
     });
     sink.MoveTo(px, py);
+    handed(Value(x));
 
     bool inside = stepping;
     while (inside) {
@@ -88,8 +95,10 @@ void PixelMapping::PlotFunction(PixelSink& sink, double x1, double x2, Function 
             px = PixelX(Value(x));
             py = PixelY(y);
         });
-        if (inside)
+        if (inside) {
             sink.LineTo(px, py);
+            handed(Value(x));
+        }
     }
 
     FpuStep([&] {
@@ -98,22 +107,29 @@ void PixelMapping::PlotFunction(PixelSink& sink, double x1, double x2, Function 
         py = PixelY(y);
     });
     sink.LineTo(px, py);
+    handed(x2);
+    if (drawn != nullptr)
+        drawn->curveClosed = true;
 }
 
 namespace {
 
-void DrawBar(const PixelMapping& mapping, PixelSink& sink, long long i, double prob, bool red) {
+void DrawBar(const PixelMapping& mapping, PixelSink& sink, long long i, double prob, bool red,
+             DrawnElements* drawn) {
     if (red)
         sink.SetPen(Pen::Marker);
     mapping.Line(sink, static_cast<double>(i), 0, static_cast<double>(i), prob);
     if (red)
         sink.SetPen(Pen::Curve);
+    if (drawn != nullptr)
+        drawn->bars.push_back(Bar{i, i, prob});
 }
 
 // Bars that all have the same probability (not a number) draw the same line in one pixel
 // column, so the last bar of each column (the marker's if it is k) leaves the picture all of
 // them would. A huge n would otherwise keep the command drawing for hours.
-void DrawRun(const PixelMapping& mapping, PixelSink& sink, const Bar& run, int k) {
+void DrawRun(const PixelMapping& mapping, PixelSink& sink, const Bar& run, int k,
+             DrawnElements* drawn) {
     for (long long start = run.first; start <= run.last;) {
         // The column of a bar moves monotonically with i, so each column's bars form one run.
         const long long last = FpuValue([&] {
@@ -128,7 +144,13 @@ void DrawRun(const PixelMapping& mapping, PixelSink& sink, const Bar& run, int k
             }
             return lo;
         });
-        DrawBar(mapping, sink, last, run.prob, last == k);
+        DrawBar(mapping, sink, last, run.prob, last == k, nullptr);
+        if (drawn != nullptr) {
+            if (start == run.first)
+                drawn->bars.push_back(Bar{run.first, last, run.prob});
+            else
+                drawn->bars.back().last = last;
+        }
         start = last + 1;
     }
 }
@@ -136,28 +158,35 @@ void DrawRun(const PixelMapping& mapping, PixelSink& sink, const Bar& run, int k
 } // namespace
 
 void DrawPicture(Result& result, PixelMapping& mapping, const Device& device, PixelSink& sink,
-                 int steps) {
+                 int steps, DrawnElements* drawn) {
     const std::unique_ptr<BarWalk> walk = Complete(result);
     mapping.SetWorld(result.world, device);
     sink.SetPen(Pen::Curve);
     if (walk == nullptr) {
         const Curve& c = result.curve;
-        mapping.PlotFunction(sink, c.from, c.to, c.density, steps);
-        if (c.zeroLine)
+        mapping.PlotFunction(sink, c.from, c.to, c.density, steps, drawn);
+        if (c.zeroLine) {
             mapping.Line(sink, 0, 0, 0, c.lineHeight);
+            if (drawn != nullptr)
+                drawn->zeroLine = true;
+        }
         sink.SetPen(Pen::Marker);
         mapping.Line(sink, result.threshold, 0, result.threshold, c.markerHeight);
+        if (drawn != nullptr)
+            drawn->marker = drawn->complete = true;
         return;
     }
     const int k = walk->Threshold();
     Bar bar;
     while (walk->Next(bar)) {
         if (bar.last > bar.first)
-            DrawRun(mapping, sink, bar, k);
+            DrawRun(mapping, sink, bar, k, drawn);
         else
-            DrawBar(mapping, sink, bar.first, bar.prob, bar.first == k);
+            DrawBar(mapping, sink, bar.first, bar.prob, bar.first == k, drawn);
     }
     result.figures = walk->Result();
+    if (drawn != nullptr)
+        drawn->complete = true;
 }
 
 void PictureRecorder::MoveTo(int x, int y) {

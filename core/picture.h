@@ -56,6 +56,21 @@ struct Device {
 // The window's device: its client area above the status bar.
 inline constexpr Device WindowDevice{0, 0, strip::ClientWidth, strip::Bottom};
 
+// What a drawing handed to its sink, element by element, in the world's coordinates: the page's
+// picture (figure.h) draws the same elements at its own size, as far as this one got before a
+// fault ended it.
+struct DrawnElements {
+    // The curve's points handed to the sink (0: none) and the world x of the last of them.
+    int curvePoints = 0;
+    double curveTo = 0;
+    bool curveClosed = false; // its end point among them: the whole curve drawn
+    bool zeroLine = false;
+    bool marker = false;
+    // The bars in drawing order; of a run of bars without a figure the span drawn so far.
+    std::vector<Bar> bars;
+    bool complete = false; // the drawing ran to its end (for the bars: the figures taken)
+};
+
 // A world window mapped onto a device rectangle, y growing upward, each point truncated to a
 // whole pixel (Trunc).
 class PixelMapping {
@@ -79,7 +94,9 @@ public:
     void PlotTo(PixelSink& sink, double x, double y, bool draw) const;
     // f from x1 to x2: x1, then on by (x2 - x1) / steps while below x2 and moving at all, then
     // x2 itself; with steps <= 0 the two ends alone.
-    void PlotFunction(PixelSink& sink, double x1, double x2, Function f, int steps) const;
+    // `drawn`, where given, learns each point handed to the sink.
+    void PlotFunction(PixelSink& sink, double x1, double x2, Function f, int steps,
+                      DrawnElements* drawn = nullptr) const;
 
     const World& Window() const { return world_; }
     const Device& DeviceRect() const { return device_; }
@@ -97,9 +114,10 @@ private:
 // from their walk one at a time (the threshold's with the marker's pen), whose figures it then
 // takes into result. A run of bars without a figure (not a number) is drawn as the last bar of
 // each pixel column it covers: they would all draw the same line there. A fault ends it where it
-// happens. The pen is the marker's after a curve, the curve's after the bars.
+// happens. The pen is the marker's after a curve, the curve's after the bars. `drawn`, where
+// given, learns each element once the sink has it.
 void DrawPicture(Result& result, PixelMapping& mapping, const Device& device, PixelSink& sink,
-                 int steps = strip::CurveSteps);
+                 int steps = strip::CurveSteps, DrawnElements* drawn = nullptr);
 
 // What a drawing leaves: polylines in drawing order, each of one pen, no two following points
 // equal. Client coordinates.

@@ -1,8 +1,11 @@
 #include "report.h"
 
+#include "answers.h"
 #include "fixedtext.h"
 #include "fpu.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace core {
@@ -18,7 +21,7 @@ std::array<Tagged, 3> Tags(const Figures& f) {
     return {{{"<", f.lower}, {f.twoSided ? "2*" : "=", f.middle}, {">", f.upper}}};
 }
 
-std::string HtmlEscaped(const std::string& text) {
+std::string HtmlEscaped(std::string_view text) {
     std::string escaped;
     for (char c : text) {
         switch (c) {
@@ -82,23 +85,50 @@ std::string PanelsAnnouncement(const std::array<std::string, 3>& panels) {
     return text;
 }
 
+namespace {
+
+std::array<std::string, 3> FiveDecimalCells(const Figures& figures, std::string_view separator) {
+    std::array<std::string, 3> cells;
+    const std::array<Tagged, 3> tags = Tags(figures);
+    for (std::size_t i = 0; i < 3; ++i)
+        cells[i] = FigureText(tags[i].value, 5, separator);
+    return cells;
+}
+
+} // namespace
+
 std::string CopyText(const Figures& figures, std::string_view separator) {
-    std::string text;
-    for (const Tagged& figure : Tags(figures)) {
-        if (!text.empty())
-            text += '\t';
-        text += FigureText(figure.value, 5, separator);
-    }
-    return text;
+    return CopyText(FiveDecimalCells(figures, separator));
 }
 
 std::string CopyHtml(const Figures& figures, std::string_view separator) {
+    return CopyHtml(figures, FiveDecimalCells(figures, separator));
+}
+
+std::string CopyText(const Result& result, std::string_view separator) {
+    return CopyText(CopyCells(result, separator));
+}
+
+std::string CopyHtml(const Result& result, std::string_view separator) {
+    return CopyHtml(result.figures, CopyCells(result, separator));
+}
+
+std::string CopyText(const std::array<std::string, 3>& cells) {
+    return cells[0] + '\t' + cells[1] + '\t' + cells[2];
+}
+
+std::string CopyHtml(const Figures& figures, const std::array<std::string, 3>& cells) {
     std::string head, body;
-    for (const Tagged& figure : Tags(figures)) {
-        head += "<th>" + HtmlEscaped(figure.tag) + "</th>";
-        body += "<td>" + HtmlEscaped(FigureText(figure.value, 5, separator)) + "</td>";
+    const std::array<Tagged, 3> tags = Tags(figures);
+    for (std::size_t i = 0; i < 3; ++i) {
+        head += "<th>" + HtmlEscaped(tags[i].tag) + "</th>";
+        body += "<td>" + HtmlEscaped(cells[i]) + "</td>";
     }
     return "<table><tr>" + head + "</tr><tr>" + body + "</tr></table>";
+}
+
+std::string HtmlText(std::string_view text) {
+    return HtmlEscaped(text);
 }
 
 std::string DrawingName(const Result& result, std::string_view separator) {
@@ -120,6 +150,75 @@ std::string DrawingName(const Result& result, std::string_view separator) {
         return name + Number(result.threshold, separator, 6) + " (korrelationskoefficient " +
                Number(result.input.threshold, separator) + ")";
     return name + Number(result.threshold, separator);
+}
+
+std::string NumberText(double value, std::string_view separator, int digits) {
+    return Number(value, separator, digits);
+}
+
+std::string ThresholdText(const Result& result, std::string_view separator) {
+    if (result.distribution->shape == Shape::Bars)
+        return std::to_string(Trunc(result.threshold));
+    if (result.input.correlation)
+        return Number(result.threshold, separator, 6) +
+               " (r = " + Number(result.input.threshold, separator) + ")";
+    return Number(result.threshold, separator);
+}
+
+std::string PictureDescription(const Result& result, const FigureView& view,
+                               std::string_view separator, const Interval* interval) {
+    const bool bars = result.distribution->shape == Shape::Bars;
+    // An end of the axis to the ticks' decimals, without the zeros that end a fraction.
+    const auto end = [&](double x) {
+        if (view.decimals > 9 || std::fabs(x) >= 1e15)
+            return Number(x, separator, 6);
+        std::string text = FigureText(x, bars ? 0 : view.decimals, separator);
+        const std::size_t point = text.find(separator);
+        if (point != std::string::npos) {
+            const std::size_t last = text.find_last_not_of('0');
+            text.erase(last + 1 == point + separator.size() ? point : last + 1);
+        }
+        return text == "-0" ? std::string("0") : text;
+    };
+    std::string text = "Aksen går fra " + end(bars ? std::ceil(view.from) : view.from) + " til " +
+                       end(bars ? std::floor(view.to) : view.to) + ". ";
+    if (interval != nullptr) {
+        const double a = std::min(interval->from, interval->to);
+        const double b = std::max(interval->from, interval->to);
+        return text + (bars ? "Søjlerne" : "Arealet under kurven") + " fra " +
+               Number(a, separator) + " til " + Number(b, separator) +
+               " er farvet, resten er lysere; grænserne er markeret med røde streger.";
+    }
+    const std::string t = ThresholdText(result, separator);
+    text += "Grænseværdien " + t + " er markeret med en rød " +
+            std::string(view.markerBar ? "søjle" : "streg");
+    if (view.marker == MarkerPlace::Left)
+        text += ", uden for aksen til venstre";
+    else if (view.marker == MarkerPlace::Right)
+        text += ", uden for aksen til højre";
+    text += ". ";
+    // The figures' variable at the marker: the t value alone for a correlation coefficient.
+    const std::string x = bars                       ? t
+                          : result.input.correlation ? Number(result.threshold, separator, 6)
+                                                     : t;
+    const auto figure = [&](const char* tag, double value) {
+        return "P(X " + std::string(tag) + " " + x + ") = " + FigureText(value, 5, separator);
+    };
+    const Figures& f = result.figures;
+    if (bars) {
+        text +=
+            "Søjlerne til venstre for grænseværdien har én farve: " + figure("<", f.lower) + ". ";
+        text +=
+            std::string(view.markerBar ? "Den røde søjle: " : "Ingen søjle ved grænseværdien: ") +
+            figure("=", f.middle) + ". ";
+        text += "Søjlerne til højre har en anden farve: " + figure(">", f.upper) + ".";
+        return text;
+    }
+    text +=
+        "Arealet under kurven til venstre for grænseværdien er farvet: " + figure("<", f.lower) +
+        ". ";
+    text += "Arealet til højre har en anden farve: " + figure(">", f.upper) + ".";
+    return text;
 }
 
 const char* DrawingDescription(const Result& result) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calculation.h"
+#include "figure.h"
 
 #include <array>
 #include <string>
@@ -26,6 +27,14 @@ std::string PanelsAnnouncement(const std::array<std::string, 3>& panels);
 std::string CopyText(const Figures& figures, std::string_view separator);
 // The same as an HTML table, the panels' tags ("<", "2*" or "=", ">") as its header.
 std::string CopyHtml(const Figures& figures, std::string_view separator);
+// The copy of a calculation, whose figures too small for five decimals go in a spreadsheet's
+// form, 9,8659E-10 (CopyCells in answers.h); and the same with the cells given.
+std::string CopyText(const Result& result, std::string_view separator);
+std::string CopyHtml(const Result& result, std::string_view separator);
+std::string CopyText(const std::array<std::string, 3>& cells);
+std::string CopyHtml(const Figures& figures, const std::array<std::string, 3>& cells);
+// A text with <, >, & and " written as HTML's character references.
+std::string HtmlText(std::string_view text);
 
 // The drawing's name: the distribution's description with its parameters as typed, and the
 // threshold as drawn: cut to a whole number for the bars, the t value of a correlation
@@ -34,6 +43,16 @@ std::string CopyHtml(const Figures& figures, std::string_view separator);
 std::string DrawingName(const Result& result, std::string_view separator);
 // What the drawing shows, in a sentence.
 const char* DrawingDescription(const Result& result);
+// A real as short as `digits` significant digits allow (SignificantText), with the separator.
+std::string NumberText(double value, std::string_view separator, int digits = 15);
+// The threshold as the page's picture writes it at its marker, as the drawing's name reads it: a
+// whole number for the bars, a correlation coefficient's t value with the coefficient after it.
+std::string ThresholdText(const Result& result, std::string_view separator);
+// The page's picture in words for a screen reader: the axis's range, the threshold and where its
+// marker stands, and the shaded areas (or the bars by side) with the report's figures; with an
+// interval (figure.h) the area between its ends instead of the threshold.
+std::string PictureDescription(const Result& result, const FigureView& view,
+                               std::string_view separator, const Interval* interval = nullptr);
 // The strip's name while it shows no result: blank, or half drawn by a command that failed.
 inline constexpr char NoDrawingName[] = "Tegning uden resultat";
 

@@ -7,8 +7,9 @@
 //   as JSON (RFC 8259, UTF-8 throughout, no lone surrogate), except those nested deeper than it
 //   allows and those with a number nlohmann/json cannot hold;
 // - as the choices of a well-formed request (FuzzedDataProvider): a distribution, arbitrary texts
-//   in its fields, threshold, separator and probability (made valid UTF-8), Corr.C., samples
-//   within their bounds, a tail. Such a request is never refused: the core answers it.
+//   in its fields, threshold, upper threshold (or none), separator and probability (made valid
+//   UTF-8), Corr.C., a device within its bounds, a tail. Such a request is never refused: the core
+//   answers it.
 //
 // Every answer must be one JSON object in valid UTF-8 whose status is one its call gives, an error
 // with nothing but its message. The numeric unit's fatal exit is the binding's to catch; a crash,
@@ -118,9 +119,14 @@ std::string Structured(FuzzedDataProvider& data, Call call, bool& known) {
     request["separator"] = separator == 0 ? "." : separator == 1 ? "," : Text(data);
     if (call == Call::Calculate) {
         request["threshold"] = Text(data);
-        request["samples"] = data.ConsumeBool() ? 100
-                                                : data.ConsumeIntegralInRange(binding::MinSamples,
-                                                                              binding::MaxSamples);
+        request["upper"] = data.ConsumeBool() ? std::string() : Text(data);
+        // Mostly a screen's size; now and then any within the bounds, up to the largest.
+        const bool any = data.ConsumeBool();
+        const int most = any ? core::MaxFigureSide : 2200;
+        request["device"] = {{"width", data.ConsumeIntegralInRange(1, most)},
+                             {"height", data.ConsumeIntegralInRange(1, most)},
+                             {"ratio", data.ConsumeFloatingPointInRange(core::MinFigureRatio,
+                                                                        core::MaxFigureRatio)}};
     } else {
         const char* tails[] = {"<", "2*", ">"};
         request["tail"] = tails[data.ConsumeIntegralInRange<int>(0, 2)];

@@ -1,7 +1,8 @@
 // Benchmarks of the page in headless chromium (not tests): navigation to a form that takes input,
 // on a first visit and on a repeat visit from the service worker, each beside a plain HTML page
 // with the same controls and one module script served by the same server in the same run; Enter
-// to the drawn report; the bytes a first visit transfers.
+// to the drawn report on a phone's canvas 1080 device pixels wide at ratio 3, and the size of the
+// core's answer for it; the bytes a first visit transfers.
 //   node web/bench.mjs            (after bash scripts/web.sh build)
 import { cp, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -15,7 +16,8 @@ const quantile = (values, q) => [...values].sort((a, b) => a - b)[Math.min(value
 const median = (values) => quantile(values, 0.5);
 
 // The plain page: the form's controls written out in HTML, one module that lets them take input.
-const table = (await builtCore(site)).table();
+const core = await builtCore(site);
+const table = core.table();
 const plainPage = `<!doctype html>
 <html lang="da"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
 <title>Beregning af sandsynlighed</title><script type="module" src="plain.mjs"></script></head>
@@ -78,7 +80,10 @@ for (let run = 0; run < RUNS; run++) {
   }
 }
 
-const { page, context } = await openPage(browser, `${server.url}page/`);
+// A phone's width whose canvas (the page's width less its margins) is 360 CSS pixels.
+const { page, context } = await openPage(browser, `${server.url}page/`,
+                                         { viewport: { width: 384, height: 800 }, deviceScaleFactor: 3 });
+const device = await page.$eval('#drawing', (c) => ({ width: c.width, height: c.height, ratio: devicePixelRatio }));
 await page.fill('#threshold', '1.96');
 const enter = await page.evaluate((count) => {
   const form = document.getElementById('form');
@@ -105,5 +110,9 @@ for (const [visit, goal] of [['first', 1.5], ['repeat', 1.2]]) {
       `ratio ${(ours / plain).toFixed(2)} (goal <= ${goal}; ${RUNS} visits each, alternating)`,
   );
 }
-console.log(`Enter to the drawn report (normal 0 1 1.96): median ${quantile(enter, 0.5).toFixed(3)} ms, 95th percentile ${quantile(enter, 0.95).toFixed(3)} ms (${ENTERS} runs; goal <= 2 ms)`);
+const answer = core.answerBytes('calculate', JSON.stringify({
+  distribution: 'normal', fields: ['0', '1'], threshold: '1.96', separator: '.', correlation: false,
+  device }));
+console.log(`Enter to the drawn report (normal 0 1 1.96, canvas ${device.width} x ${device.height} at ratio ${device.ratio}): median ${quantile(enter, 0.5).toFixed(3)} ms, 95th percentile ${quantile(enter, 0.95).toFixed(3)} ms (${ENTERS} runs; goal <= 2 ms)`);
+console.log(`the core's answer for it: ${answer.length} bytes`);
 console.log(`bytes transferred on a first visit: ${(bytes / 1024).toFixed(1)} KiB (goal <= 300 KiB)`);

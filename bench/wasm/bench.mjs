@@ -30,7 +30,8 @@ function run(r) {
                        correlation: r.correlation, tail: r.tail, probability: r.value });
   }
   return core.calculate({ distribution: r.distribution, fields: r.fields, threshold: r.value,
-                          separator: '.', correlation: r.correlation, samples: 100 });
+                          upper: '', separator: '.', correlation: r.correlation,
+                          device: { width: 1080, height: 540, ratio: 3 } });
 }
 
 function seconds(r, calls) {

@@ -48,7 +48,8 @@ std::string Json(const Request& r) {
                        "\"correlation\":" + (r.correlation ? "true" : "false");
     if (r.call == "find")
         return json + ",\"tail\":" + quoted(r.tail) + ",\"probability\":" + quoted(r.value) + "}";
-    return json + ",\"threshold\":" + quoted(r.value) + ",\"samples\":100}";
+    return json + ",\"threshold\":" + quoted(r.value) + ",\"upper\":\"\"" +
+           ",\"device\":{\"width\":1080,\"height\":540,\"ratio\":3}}";
 }
 
 const char* Run(const Request& r) {

@@ -1,18 +1,16 @@
 // The calculations of the shared table of cases (tests/reference/cases.tsv) through the shown
 // main window, as a user types them: the report of each, and each message with the report and
-// picture it leaves; the strip holds exactly the pixels of the binding's picture of the case,
-// which the web page strokes. The continuous and the discrete tests each take their distributions'
-// rows.
+// picture it leaves; the strip holds exactly the pixels of the core's picture of the case at the
+// window's device. The continuous and the discrete tests each take their distributions' rows.
 #pragma once
 
 #include "app/fatalbox.h"
-#include "binding.h"
+#include "core/command.h"
 #include "core/picture.h"
 #include "window_fixture.h"
 
 #include <QImage>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -32,8 +30,8 @@ protected:
                 RunCase(c);
                 EXPECT_TRUE(dialogs.seen.empty());
                 EXPECT_EQ(Panels(), Texts(c.panels));
-                EXPECT_TRUE(form->Canvas()->Image() == Drawn(BindingPicture(c)))
-                    << "the window draws other pixels than the binding's picture";
+                EXPECT_TRUE(form->Canvas()->Image() == Drawn(CorePicture(c)))
+                    << "the window draws other pixels than the core's picture";
                 continue;
             }
             RunFirstReport(table);
@@ -52,9 +50,8 @@ protected:
             EXPECT_EQ(dialogs.seen[0].buttons, QMessageBox::Ok);
             EXPECT_EQ(Panels(), report);
             if (c.cleared)
-                EXPECT_TRUE(form->Canvas()->Image() == Drawn(BindingPicture(c)))
-                    << "the window shows other pixels than the binding's picture when the fault "
-                       "came";
+                EXPECT_TRUE(form->Canvas()->Image() == Drawn(CorePicture(c)))
+                    << "the window shows other pixels than the core's picture when the fault came";
             else
                 EXPECT_EQ(form->Canvas()->Image(), image);
         }
@@ -63,52 +60,32 @@ protected:
         RunFirstReport(table);
     }
 
-    static std::string Quoted(const std::string& text) {
-        std::string quoted = "\"";
-        for (const char ch : text) {
-            if (ch == '"' || ch == '\\')
-                quoted += '\\';
-            quoted += ch;
+    // The strokes the core's drawing leaves for the case at the window's device, in its client
+    // coordinates: the picture the window must show, as far as it got once the strip was cleared.
+    static std::vector<core::Stroke> CorePicture(const cases::Calculation& c) {
+        const core::Distribution& d = *c.fields.distribution;
+        core::CommandTexts texts;
+        texts.threshold = c.threshold;
+        for (size_t i = 0; i < c.fields.parameters.size() && i < texts.parameters.size(); ++i)
+            texts.parameters[i] = c.fields.parameters[i];
+        texts.correlation = c.fields.correlation;
+        core::PictureRecorder recorder;
+        try {
+            const core::CommandReading reading =
+                core::ReadCommand(d, texts, std::string(1, c.fields.separator));
+            if (reading.message != nullptr)
+                return {};
+            core::Result result = core::Begin(d, reading.input);
+            core::PixelMapping mapping;
+            core::DrawPicture(result, mapping, core::WindowDevice, recorder);
+        } catch (const std::exception&) {
+            // A fault ends the drawing; what was drawn stays.
         }
-        return quoted + '"';
-    }
-
-    // The strokes the native binding answers for the case (what the web page strokes), in the
-    // window's client coordinates.
-    static std::vector<core::Stroke> BindingPicture(const cases::Calculation& c) {
-        std::string request = "{\"distribution\":" + Quoted(c.fields.distribution->key);
-        request += ",\"fields\":[";
-        for (size_t i = 0; i < c.fields.parameters.size(); ++i)
-            request += (i == 0 ? "" : ",") + Quoted(c.fields.parameters[i]);
-        request += "],\"threshold\":" + Quoted(c.threshold);
-        request += ",\"separator\":" + Quoted(std::string(1, c.fields.separator));
-        request += std::string(",\"correlation\":") + (c.fields.correlation ? "true" : "false");
-        request += ",\"samples\":" + std::to_string(core::strip::CurveSteps) + "}";
-        const std::string answer = sandsynlighed_calculate(request.c_str());
-        // The binding installs its own fatal exit; the window's is the box.
-        InstallFatalErrorBox();
-        EXPECT_NE(answer.find("\"picture\":{\"strokes\":["), std::string::npos) << answer;
-        const double* numbers = sandsynlighed_numbers();
-        static const std::regex stroke(
-            R"re(\{"pen":"(curve|marker)","points":\{"at":(\d+),"count":(\d+),"row":2\}\})re");
-        std::vector<core::Stroke> strokes;
-        for (std::sregex_iterator it(answer.begin(), answer.end(), stroke), end; it != end; ++it) {
-            core::Stroke s;
-            s.pen = (*it)[1] == "marker" ? core::Pen::Marker : core::Pen::Curve;
-            const size_t at = std::stoul((*it)[2]), count = std::stoul((*it)[3]);
-            for (size_t k = 0; k < count; ++k)
-                s.points.emplace_back(
-                    static_cast<int>(static_cast<long long>(numbers[at + 2 * k]) +
-                                     core::strip::Left),
-                    static_cast<int>(static_cast<long long>(numbers[at + 2 * k + 1]) +
-                                     core::strip::Top));
-            strokes.push_back(std::move(s));
-        }
-        return strokes;
+        return recorder.Strokes();
     }
 
     // A picture drawn on a fresh canvas of the form's size with the window's pens: for the
-    // binding's picture of a case (as far as it got once the strip was cleared) the window's own
+    // core's picture of a case (as far as it got once the strip was cleared) the window's own
     // canvas must hold exactly these pixels.
     QImage Drawn(const std::vector<core::Stroke>& picture) const {
         vcl::TCanvas canvas;

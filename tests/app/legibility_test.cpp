@@ -234,6 +234,22 @@ TEST_F(LegibilityTest, CopiedFiguresUseTheShownSeparatorAndNeedAReport) {
     EXPECT_EQ(QApplication::clipboard()->text(), "0,97500\t0,05000\t0,02500");
 }
 
+TEST_F(LegibilityTest, CopiedFiguresTooSmallForFiveDecimalsGoInASpreadsheetsForm) {
+    vcl::SetDecimalSeparator(',');
+    Type(form->Edit5, "6");
+    Enter();
+    // The panels stay as they were; the copy gives the tails' digits.
+    EXPECT_EQ(Panels(), QStringList({" <: 1,00000", " 2*: 0,00000", " >: 0,00000"}));
+    QTest::keyClick(form->Edit5, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    vcl::SetDecimalSeparator('.');
+    EXPECT_EQ(QApplication::clipboard()->text(), "1,00000\t1,9732E-9\t9,8659E-10");
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->html(),
+              "<table><tr><th>&lt;</th><th>2*</th><th>&gt;</th></tr>"
+              "<tr><td>1,00000</td><td>1,9732E-9</td><td>9,8659E-10</td></tr></table>");
+}
+
 TEST_F(LegibilityTest, MenuEntriesShowTheirShortcuts) {
     const QList<QAction*> actions = form->actions();
     std::map<QString, QKeySequence> shortcuts;

@@ -100,25 +100,25 @@ TEST(BindingTest, AnAllocationFailingAnywhereIsAnsweredAsAnError) {
     const Request requests[] = {
         {Table, "", R"("key":"normal")"},
         {sandsynlighed_calculate,
-         R"({"distribution":"normal","fields":["0","1"],"threshold":"1.96","separator":".",)"
-         R"("correlation":false,"samples":100})",
+         R"({"distribution":"normal","fields":["0","1"],"threshold":"1.96","upper":"","separator":".",)"
+         R"("correlation":false,"device":{"width":1080,"height":540,"ratio":3}})",
          R"({"status":"ok")"},
         {sandsynlighed_calculate,
-         R"({"distribution":"binomial","fields":["20","0,5"],"threshold":"14","separator":",",)"
-         R"("correlation":false,"samples":100})",
+         R"({"distribution":"binomial","fields":["20","0,5"],"threshold":"14","upper":"17","separator":",",)"
+         R"("correlation":false,"device":{"width":1080,"height":540,"ratio":3}})",
          R"({"status":"ok")"},
         // A fault after the strip is cleared: what had been drawn goes with the message.
         {sandsynlighed_calculate,
-         R"({"distribution":"chi-square","fields":["258"],"threshold":"250","separator":".",)"
-         R"("correlation":false,"samples":100})",
+         R"({"distribution":"chi-square","fields":["258"],"threshold":"250","upper":"","separator":".",)"
+         R"("correlation":false,"device":{"width":1080,"height":540,"ratio":3}})",
          R"({"status":"message")"},
         {sandsynlighed_calculate,
-         R"({"distribution":"chi-square","fields":["1000"],"threshold":"1000","separator":".",)"
-         R"("correlation":false,"samples":100})",
+         R"({"distribution":"chi-square","fields":["1000"],"threshold":"1000","upper":"","separator":".",)"
+         R"("correlation":false,"device":{"width":1080,"height":540,"ratio":3}})",
          R"({"status":"fatal")"},
         {sandsynlighed_calculate,
-         R"({"distribution":"normal","fields":["0","1"],"threshold":"1.96","seperator":".",)"
-         R"("correlation":false,"samples":100})",
+         R"({"distribution":"normal","fields":["0","1"],"threshold":"1.96","upper":"","seperator":".",)"
+         R"("correlation":false,"device":{"width":1080,"height":540,"ratio":3}})",
          R"({"status":"error")"},
         {sandsynlighed_find,
          R"({"distribution":"t","fields":["10"],"correlation":false,"separator":".",)"

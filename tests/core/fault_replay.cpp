@@ -8,6 +8,7 @@
 //
 //   core_fault_replay [corpus files...]
 #include "core/calculation.h"
+#include "core/figure.h"
 #include "core/fpu.h"
 #include "core/picture.h"
 #include "stats/density.h"
@@ -65,8 +66,37 @@ std::string Describe(const core::Distribution& d, const core::Input& in) {
     return out.str();
 }
 
+// The page's picture after the window's drawing, at a phone's device: its items, every number
+// and text of them in one word.
+std::string FigureDigest(const core::Result& r, const core::DrawnElements& drawn) {
+    core::FigureRecorder figure;
+    core::DrawFigure(r, drawn, {1080, 720, 3}, figure, ",");
+    Digest digest;
+    for (const core::FigureItem& item : figure.Items()) {
+        digest.Add(static_cast<int>(item.kind));
+        digest.Add(static_cast<int>(item.kind == core::FigureItem::Kind::Fill
+                                        ? static_cast<int>(item.tint)
+                                        : static_cast<int>(item.pen)));
+        digest.Add(item.width);
+        for (const core::Point& p : item.points) {
+            digest.Add(p.x);
+            digest.Add(p.y);
+        }
+        for (const char c : item.text.text)
+            digest.Add(c);
+        digest.Add(item.text.at.x);
+        digest.Add(item.text.at.y);
+        digest.Add(item.text.size);
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, " | figure %zu %016llx", figure.Items().size(),
+                  static_cast<unsigned long long>(digest.h));
+    return text;
+}
+
 // The calculation as the window runs it: Begin, then (the strip cleared) the picture: the rest
-// of the calculation, the world window and the pixels of the curve or of the bars.
+// of the calculation, the world window and the pixels of the curve or of the bars; then the
+// page's picture of what was drawn.
 void Replay(const core::Distribution& d, const core::Input& in) {
     std::string line = Describe(d, in) + ": ";
     if (!core::ThresholdAccepted(d, in)) {
@@ -90,21 +120,26 @@ void Replay(const core::Distribution& d, const core::Input& in) {
     } sink;
     long long& drawn = sink.drawn;
     Digest& digest = sink.digest;
+    core::Result r;
+    core::DrawnElements elements;
     try {
-        core::Result r = core::Begin(d, in);
+        r = core::Begin(d, in);
         part = "picture";
         core::PixelMapping mapping;
-        core::DrawPicture(r, mapping, core::WindowDevice, sink);
+        core::DrawPicture(r, mapping, core::WindowDevice, sink, core::strip::CurveSteps, &elements);
         const core::Figures& f = r.figures;
         const core::World& w = r.world;
-        std::printf(
-            "%s%s %s %s | %s %s %s %s | %s %s | %lld %016llx\n", line.c_str(), Hex(f.lower).c_str(),
-            Hex(f.middle).c_str(), Hex(f.upper).c_str(), Hex(w.xmin).c_str(), Hex(w.ymin).c_str(),
-            Hex(w.xmax).c_str(), Hex(w.ymax).c_str(), Hex(mapping.XScale()).c_str(),
-            Hex(mapping.YScale()).c_str(), drawn, static_cast<unsigned long long>(digest.h));
+        std::printf("%s%s %s %s | %s %s %s %s | %s %s | %lld %016llx%s\n", line.c_str(),
+                    Hex(f.lower).c_str(), Hex(f.middle).c_str(), Hex(f.upper).c_str(),
+                    Hex(w.xmin).c_str(), Hex(w.ymin).c_str(), Hex(w.xmax).c_str(),
+                    Hex(w.ymax).c_str(), Hex(mapping.XScale()).c_str(),
+                    Hex(mapping.YScale()).c_str(), drawn, static_cast<unsigned long long>(digest.h),
+                    FigureDigest(r, elements).c_str());
     } catch (const core::EMathError& e) {
-        std::printf("%s%s in %s after %lld %016llx\n", line.c_str(), e.what(), part, drawn,
-                    static_cast<unsigned long long>(digest.h));
+        const std::string figure =
+            std::string(part) == "picture" ? FigureDigest(r, elements) : std::string();
+        std::printf("%s%s in %s after %lld %016llx%s\n", line.c_str(), e.what(), part, drawn,
+                    static_cast<unsigned long long>(digest.h), figure.c_str());
     } catch (const Fatal& f) {
         std::printf("%sfatal %s in %s\n", line.c_str(), f.message.c_str(), part);
     }

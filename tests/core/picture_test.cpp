@@ -122,6 +122,59 @@ TEST(Picture, MarkersFarOutsideAndOfNoNumber) {
     EXPECT_EQ(nan.strokes.back().points.front().first, 0);
 }
 
+// What the drawing tells of its elements, as far as it got: the page's picture draws the same.
+TEST(Picture, TheDrawnElementsAreWhatTheSinkGot) {
+    struct Case {
+        const char* key;
+        core::Input in;
+        int curvePoints; // -1: any number, fewer than a whole curve's
+        bool closed, zeroLine, marker, complete;
+        std::size_t bars;
+    };
+    const Case cases[] = {
+        // x1, the 99 steps below x2, x2.
+        {"normal", Make(1.96, 0, 1), 101, true, true, true, true, 0},
+        {"chi-square", Make(250, 249), -1, false, false, false, false, 0},
+        {"normal", Make(1e300, 1e300, 1), 0, false, false, false, false, 0},
+        {"binomial", Make(2, 5, 0.5), 0, false, false, false, true, 6},
+        // One run without a figure after the first bar.
+        {"binomial", Make(2500, 5000, 1), 0, false, false, false, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        core::Result r = core::Begin(core::DistributionNamed(c.key), c.in);
+        core::PictureRecorder recorder;
+        core::PixelMapping mapping;
+        core::DrawnElements drawn;
+        try {
+            core::DrawPicture(r, mapping, core::WindowDevice, recorder, core::strip::CurveSteps,
+                              &drawn);
+        } catch (const core::EMathError&) {
+        }
+        if (c.curvePoints >= 0) {
+            EXPECT_EQ(drawn.curvePoints, c.curvePoints);
+        } else {
+            EXPECT_GT(drawn.curvePoints, 1);
+            EXPECT_LT(drawn.curvePoints, 101);
+            EXPECT_LT(drawn.curveTo, r.curve.to);
+            EXPECT_GT(drawn.curveTo, r.curve.from);
+        }
+        EXPECT_EQ(drawn.curveClosed, c.closed);
+        EXPECT_EQ(drawn.zeroLine, c.zeroLine);
+        EXPECT_EQ(drawn.marker, c.marker);
+        EXPECT_EQ(drawn.complete, c.complete);
+        ASSERT_EQ(drawn.bars.size(), c.bars);
+    }
+    // The run is told as the span of its bars drawn: all of them, up to n.
+    core::Result r = core::Begin(core::DistributionNamed("binomial"), Make(2500, 5000, 1));
+    core::PictureRecorder recorder;
+    core::PixelMapping mapping;
+    core::DrawnElements drawn;
+    core::DrawPicture(r, mapping, core::WindowDevice, recorder, core::strip::CurveSteps, &drawn);
+    EXPECT_EQ(drawn.bars.back().last, 5000);
+    EXPECT_EQ(drawn.bars.back().first, drawn.bars.front().last + 1);
+}
+
 // The recorder keeps what the window's canvas would draw: a line of length zero is nothing, a
 // line going on from the last one's end with the same pen extends it, a pen change or a move
 // begins a new stroke.

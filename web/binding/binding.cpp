@@ -5,9 +5,12 @@
 #include "binding.h"
 #include "request.h"
 
+#include "core/answers.h"
 #include "core/calculation.h"
 #include "core/command.h"
 #include "core/fields.h"
+#include "core/figure.h"
+#include "core/fixedtext.h"
 #include "core/form.h"
 #include "core/fpu.h"
 #include "core/picture.h"
@@ -84,41 +87,81 @@ void Numbers(Json& json, const double* numbers, std::size_t count, int row) {
     json.Raw(",\"row\":").Integer(row).Raw("}");
 }
 
-// The strip at a device-pixel ratio of 1: the picture's strokes lie in its pixels, drawn with
-// round ends and joins in a pen of penWidth pixels; a curve is plotted in `steps` steps.
-void WriteStrip(Json& json) {
-    json.Raw("{\"width\":").Integer(core::strip::Width);
-    json.Raw(",\"height\":").Integer(core::strip::Height);
-    json.Raw(",\"penWidth\":").Integer(core::strip::PenWidth);
-    json.Raw(",\"steps\":").Integer(core::strip::CurveSteps).Raw("}");
+// A real of the picture's texts and widths, to a thousandth of a device pixel (finer than any
+// screen shows), without the zeros that would end its fraction: short, quick to write, and the
+// same text natively and in the module.
+void Real(Json& json, double value) {
+    std::string text = core::FixedText(value, 3);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    json.Raw(text == "-0" ? "0" : text.c_str());
 }
 
-// The strokes in the strip's own pixels, its top-left pixel (0, 0): whole numbers (a double
-// holds every one exactly, also an int's limits moved by the strip's top).
-void WritePicture(Json& json, const core::PictureRecorder& picture) {
-    json.Raw("{\"strokes\":[");
+// The roles' names, in the order of their enumerations (core/figure.h).
+constexpr const char* TintNames[] = {"below", "above", "between", "outside"};
+constexpr const char* PenNames[] = {"curve",   "marker",  "below", "above",
+                                    "between", "outside", "axis"};
+constexpr const char* SwatchNames[] = {"below", "above", "marker", "between", "outside"};
+constexpr const char* RoleNames[] = {"tick", "threshold", "arrow"};
+constexpr const char* AlignNames[] = {"left", "center", "right"};
+constexpr const char* BaselineNames[] = {"top", "middle", "bottom"};
+
+template <std::size_t N, class Enum> const char* NameOf(const char* const (&names)[N], Enum value) {
+    return names[static_cast<std::size_t>(value)];
+}
+
+// The page's picture at its device: the items in drawing order, their points in device pixels
+// with fractions.
+void WritePicture(Json& json, const core::FigureDevice& device,
+                  const core::FigureRecorder& picture) {
+    json.Raw("{\"width\":").Integer(device.width).Raw(",\"height\":").Integer(device.height);
+    // The ratio as asked, to its last bit (17 significant digits read back to the same double).
+    json.Raw(",\"ratio\":").Raw(core::SignificantText(device.ratio, 17).c_str());
+    json.Raw(",\"items\":[");
     std::vector<double> points;
     bool first = true;
-    for (const core::Stroke& stroke : picture.Strokes()) {
-        json.Raw(first ? "{\"pen\":" : ",{\"pen\":");
+    for (const core::FigureItem& item : picture.Items()) {
+        json.Raw(first ? "{\"kind\":" : ",{\"kind\":");
         first = false;
-        json.String(stroke.pen == core::Pen::Marker ? "marker" : "curve").Raw(",\"points\":");
+        if (item.kind == core::FigureItem::Kind::Text) {
+            const core::Label& t = item.text;
+            json.Raw("\"text\",\"role\":").String(NameOf(RoleNames, t.role));
+            json.Raw(",\"text\":").String(t.text).Raw(",\"x\":");
+            Real(json, t.at.x);
+            json.Raw(",\"y\":");
+            Real(json, t.at.y);
+            json.Raw(",\"align\":").String(NameOf(AlignNames, t.align));
+            json.Raw(",\"baseline\":").String(NameOf(BaselineNames, t.baseline));
+            json.Raw(",\"size\":");
+            Real(json, t.size);
+            json.Raw("}");
+            continue;
+        }
+        if (item.kind == core::FigureItem::Kind::Fill) {
+            json.Raw("\"fill\",\"tint\":").String(NameOf(TintNames, item.tint));
+        } else {
+            json.Raw("\"stroke\",\"pen\":").String(NameOf(PenNames, item.pen)).Raw(",\"width\":");
+            Real(json, item.width);
+            json.Raw(",\"cap\":").String(item.cap == core::Cap::Butt ? "butt" : "round");
+        }
+        json.Raw(",\"points\":");
         points.clear();
-        for (const auto& [x, y] : stroke.points)
-            points.insert(points.end(), {static_cast<double>(x) - core::strip::Left,
-                                         static_cast<double>(y) - core::strip::Top});
+        for (const core::Point& p : item.points)
+            points.insert(points.end(), {p.x, p.y});
         Numbers(json, points.data(), points.size(), 2);
         json.Raw("}");
     }
     json.Raw("]}");
 }
 
-std::string Message(const char* message, bool cleared, const core::PictureRecorder* picture) {
+std::string Message(const char* message, const core::FigureDevice& device,
+                    const core::FigureRecorder* picture) {
     Json json;
     json.Raw("{\"status\":\"message\",\"message\":").String(message);
-    json.Raw(",\"cleared\":").Bool(cleared).Raw(",\"picture\":");
+    json.Raw(",\"cleared\":").Bool(picture != nullptr).Raw(",\"picture\":");
     if (picture != nullptr)
-        WritePicture(json, *picture);
+        WritePicture(json, device, *picture);
     else
         json.Raw("null");
     json.Raw("}");
@@ -153,34 +196,108 @@ void EnsureReporter() {
     static ReporterInstalled installed;
 }
 
+// The answers beyond the panels (core/answers.h): "small" the significant figures after each
+// panel ("" for none), "interval" its line or null, "moments" [mean, spread] or null, "table"
+// the discrete table or null.
+void WriteAnswers(Json& json, const core::Answers& answers) {
+    json.Raw(",\"small\":[");
+    for (std::size_t i = 0; i < answers.small.size(); ++i)
+        json.Raw(i == 0 ? "" : ",").String(answers.small[i]);
+    json.Raw("],\"interval\":");
+    if (answers.hasInterval)
+        json.String(answers.intervalLine);
+    else
+        json.Raw("null");
+    json.Raw(",\"moments\":");
+    if (answers.hasMoments) {
+        json.Raw("[");
+        bool first = true;
+        for (const core::Moment* moment : {&answers.mean, &answers.spread}) {
+            json.Raw(first ? "{\"label\":" : ",{\"label\":").String(moment->label);
+            first = false;
+            json.Raw(",\"text\":").String(moment->text).Raw("}");
+        }
+        json.Raw("]");
+    } else {
+        json.Raw("null");
+    }
+    json.Raw(",\"table\":");
+    if (answers.table.empty()) {
+        json.Raw("null");
+        return;
+    }
+    json.Raw("{\"caption\":").String(core::TableCaption).Raw(",\"header\":[");
+    for (std::size_t i = 0; i < core::TableHeader.size(); ++i)
+        json.Raw(i == 0 ? "" : ",").String(core::TableHeader[i]);
+    json.Raw("],\"thresholdNote\":").String(core::TableThresholdNote).Raw(",\"rows\":[");
+    bool firstRow = true;
+    for (const core::TableRow& row : answers.table) {
+        json.Raw(firstRow ? "{\"cells\":[" : ",{\"cells\":[");
+        firstRow = false;
+        for (std::size_t i = 0; i < row.cells.size(); ++i)
+            json.Raw(i == 0 ? "" : ",").String(row.cells[i]);
+        json.Raw("],\"threshold\":").Bool(row.threshold).Raw("}");
+    }
+    json.Raw("],\"text\":").String(core::TableText(answers));
+    json.Raw(",\"html\":").String(core::TableHtml(answers)).Raw("}");
+}
+
 std::string Calculate(const core::Distribution& distribution, const core::CommandTexts& texts,
-                      const std::string& separator, int samples) {
+                      const std::string& upperText, const std::string& separator,
+                      const core::FigureDevice& device) {
     // Before the strip is cleared: the fields, then the figures' first part.
     core::Result result;
+    core::UpperReading upper;
     try {
         const core::CommandReading reading = core::ReadCommand(distribution, texts, separator);
         if (reading.message != nullptr)
-            return Message(reading.message, false, nullptr);
+            return Message(reading.message, device, nullptr);
+        upper = core::ReadUpper(distribution, reading.input, upperText, separator);
+        if (upper.message != nullptr)
+            return Message(upper.message, device, nullptr);
         result = core::Begin(distribution, reading.input);
     } catch (const FatalExit& exit) {
         return Fatal(exit);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        return Message(core::WithFullStop(e.what()).c_str(), false, nullptr);
+        return Message(core::WithFullStop(e.what()).c_str(), device, nullptr);
     }
 
-    // The strip is cleared; a fault from here on leaves what was drawn.
-    core::PictureRecorder picture;
+    // The strip is cleared. The window's drawing decides how it ends; a fault from here on
+    // leaves what was drawn, and the page's picture holds the same elements.
+    core::DrawnElements drawn;
+    core::FigureRecorder picture;
+    // With an upper threshold the picture shades the interval between the two markers.
+    const core::Interval between{result.threshold, upper.marker};
+    const core::Interval* interval = upper.present ? &between : nullptr;
     try {
+        core::PictureRecorder strip;
         core::PixelMapping mapping;
-        core::DrawPicture(result, mapping, core::WindowDevice, picture, samples);
+        core::DrawPicture(result, mapping, core::WindowDevice, strip, core::strip::CurveSteps,
+                          &drawn);
     } catch (const FatalExit& exit) {
         return Fatal(exit);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        return Message(core::WithFullStop(e.what()).c_str(), true, &picture);
+        core::DrawFigure(result, drawn, device, picture, separator, interval);
+        return Message(core::WithFullStop(e.what()).c_str(), device, &picture);
+    }
+    const core::FigureView view =
+        core::DrawFigure(result, drawn, device, picture, separator, interval);
+
+    // The answers beyond the panels walk the bars once more; a fault there ends the command
+    // with the picture drawn, as one in the drawing would.
+    core::Answers answers;
+    try {
+        answers = core::MoreAnswers(result, upper, texts.threshold, upperText, separator);
+    } catch (const FatalExit& exit) {
+        return Fatal(exit);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        return Message(core::WithFullStop(e.what()).c_str(), device, &picture);
     }
 
     Json json;
@@ -188,13 +305,26 @@ std::string Calculate(const core::Distribution& distribution, const core::Comman
     const auto panels = core::ReportPanels(result.figures, separator);
     for (std::size_t i = 0; i < panels.size(); ++i)
         json.Raw(i == 0 ? "" : ",").String(panels[i]);
-    json.Raw("],\"announcement\":").String(core::ReportAnnouncement(result.figures, separator));
-    json.Raw(",\"copyText\":").String(core::CopyText(result.figures, separator));
-    json.Raw(",\"copyHtml\":").String(core::CopyHtml(result.figures, separator));
+    // With an interval the picture shades it and the rest, not the panels' areas: no swatches.
+    json.Raw("],\"panelTints\":[");
+    const auto tints = core::PanelTints(result);
+    for (std::size_t i = 0; i < tints.size(); ++i) {
+        json.Raw(i == 0 ? "" : ",");
+        if (interval != nullptr)
+            json.Raw("null");
+        else
+            json.String(NameOf(SwatchNames, tints[i]));
+    }
+    json.Raw("],\"announcement\":")
+        .String(core::AnswersAnnouncement(result.figures, answers, separator));
+    json.Raw(",\"copyText\":").String(core::CopyText(answers.copyCells));
+    json.Raw(",\"copyHtml\":").String(core::CopyHtml(result.figures, answers.copyCells));
+    WriteAnswers(json, answers);
     json.Raw(",\"name\":").String(core::DrawingName(result, separator));
-    json.Raw(",\"description\":").String(core::DrawingDescription(result));
+    json.Raw(",\"description\":")
+        .String(core::PictureDescription(result, view, separator, interval));
     json.Raw(",\"picture\":");
-    WritePicture(json, picture);
+    WritePicture(json, device, picture);
     json.Raw("}");
     return json.Text();
 }
@@ -391,6 +521,8 @@ void WriteTexts(Json& json) {
     WriteCommand(json, core::CopyReportCommand);
     json.Raw(",\"copyPicture\":");
     WriteCommand(json, core::CopyPictureCommand);
+    json.Raw(",\"savePicture\":");
+    WriteCommand(json, core::SavePictureCommand);
     json.Raw("},\"find\":{\"caption\":").String(core::FindCaption);
     json.Raw(",\"probability\":{\"label\":");
     WriteCaption(json, core::ProbabilityLabel);
@@ -398,7 +530,20 @@ void WriteTexts(Json& json) {
     json.Raw(",\"hint\":").String(core::ProbabilityHint).Raw("},\"figure\":");
     WriteCaption(json, core::FigureCaption);
     json.Raw(",\"twoSidedNote\":").String(core::TwoSidedNote);
-    json.Raw(",\"start\":").String(TailTag(core::StartTail)).Raw("}}");
+    json.Raw(",\"start\":").String(TailTag(core::StartTail)).Raw("}");
+    const core::SavePictureTexts& save = core::SavePicture;
+    json.Raw(",\"save\":{\"caption\":").String(save.caption);
+    json.Raw(",\"png\":").String(save.png).Raw(",\"svg\":").String(save.svg);
+    json.Raw(",\"file\":").String(save.file).Raw("}}");
+}
+
+// The words of the answers beyond the panels that the form shows before any calculation: the
+// upper threshold's field (its label and its name to a screen reader) and the table's copy
+// command.
+void WriteAnswerTexts(Json& json) {
+    json.Raw("{\"upper\":{\"name\":").String(core::UpperThresholdName);
+    json.Raw(",\"label\":").String(core::UpperThresholdName);
+    json.Raw("},\"copyTable\":").String(core::TableCopyCaption).Raw("}");
 }
 
 } // namespace
@@ -411,28 +556,28 @@ const double* sandsynlighed_numbers() {
     return g_numbers.data();
 }
 
-// {rows, strip, texts}: the six distributions in the radio buttons' order, the drawing strip
-// (WriteStrip) and the form's words, as WriteRows and WriteTexts describe them.
+// {rows, texts, answers}: the six distributions in the radio buttons' order and the form's words,
+// as WriteRows, WriteTexts and WriteAnswerTexts describe them.
 const char* sandsynlighed_table() try {
     Json json;
     json.Raw("{\"rows\":");
     WriteRows(json);
-    json.Raw(",\"strip\":");
-    WriteStrip(json);
     json.Raw(",\"texts\":");
     WriteTexts(json);
+    json.Raw(",\"answers\":");
+    WriteAnswerTexts(json);
     json.Raw("}");
     return Keep(json.Text());
 } catch (...) {
     return Failure();
 }
 
-// OK: {"distribution", "fields", "threshold", "separator", "correlation", "samples"}.
+// OK: {"distribution", "fields", "threshold", "upper", "separator", "correlation", "device"}.
 const char* sandsynlighed_calculate(const char* request) try {
     EnsureReporter();
     g_numbers.clear();
     const binding::CalculateRequest r = binding::ReadCalculateRequest(Text(request));
-    return Keep(Calculate(*r.distribution, r.texts, r.separator, r.samples));
+    return Keep(Calculate(*r.distribution, r.texts, r.upper, r.separator, r.device));
 } catch (...) {
     return Failure();
 }

@@ -82,18 +82,21 @@ export async function loadCore() {
   const decoder = new TextDecoder();
   const call = (name, request) => JSON.parse(decoder.decode(answerBytes(wasm, name, request)));
 
-  // The picture's points come as whole numbers in the module's memory, not as text: each
+  // The picture's points come as numbers in the module's memory, not as text: each
   // {at, count, row} becomes `count` rows of `row` numbers. Read at once, before the next call
   // reuses the memory.
-  function rows({ at, count, row }) {
-    const numbers = new Float64Array(wasm.HEAPF64.buffer, wasm._sandsynlighed_numbers(),
-                                     at + count * row);
-    const result = [];
-    for (let i = at; i < at + count * row; i += row) result.push(Array.from(numbers.subarray(i, i + row)));
+  function rows(numbers, { at, count, row }) {
+    const result = new Array(count);
+    for (let i = 0, k = at; i < count; ++i, k += row) {
+      result[i] = row === 2 ? [numbers[k], numbers[k + 1]] : Array.from(numbers.subarray(k, k + row));
+    }
     return result;
   }
   function readPicture(picture) {
-    for (const stroke of picture.strokes) stroke.points = rows(stroke.points);
+    // One view of the module's numbers for the whole picture: the memory does not move between
+    // the call and this.
+    const numbers = new Float64Array(wasm.HEAPF64.buffer, wasm._sandsynlighed_numbers());
+    for (const item of picture.items) if (item.points) item.points = rows(numbers, item.points);
   }
 
   const table = JSON.parse(decoder.decode(cString(wasm, wasm._sandsynlighed_table())));
@@ -127,5 +130,13 @@ export async function loadCore() {
      * @returns {Uint8Array}
      */
     answerBytes: (name, request) => answerBytes(wasm, `_sandsynlighed_${name}`, request),
+    /**
+     * The first `count` numbers of the last answer's picture as the module holds them, copied: for
+     * a raw answer, whose {at, count, row} point into them.
+     * @param {number} count
+     * @returns {Float64Array}
+     */
+    numbers: (count) => new Float64Array(wasm.HEAPF64.buffer, wasm._sandsynlighed_numbers(),
+                                         count).slice(),
   };
 }

@@ -1,5 +1,9 @@
 #include "request.h"
 
+#include "core/fields.h"
+#include "core/fpu.h"
+#include "core/report.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
@@ -318,12 +322,15 @@ private:
 // The members of a request by key, once it is known that they are exactly `keys`.
 class Members {
 public:
-    Members(const JsonValue& request, std::initializer_list<const char*> keys) {
+    // `prefix` names an object inside the request in the messages: "device.".
+    Members(const JsonValue& request, std::initializer_list<const char*> keys,
+            std::string prefix = "")
+        : prefix_(std::move(prefix)) {
         if (request.kind != JsonValue::Kind::Object)
             Refuse("the request must be a JSON object");
         for (const auto& [key, value] : request.members) {
             if (std::find(keys.begin(), keys.end(), key) == keys.end())
-                Refuse("unknown key " + Quoted(key));
+                Refuse("unknown key " + Quoted(prefix_ + key));
         }
         std::vector<std::string_view> named;
         for (const auto& member : request.members)
@@ -331,13 +338,13 @@ public:
         std::sort(named.begin(), named.end());
         const auto twice = std::adjacent_find(named.begin(), named.end());
         if (twice != named.end())
-            Refuse("duplicate key " + Quoted(*twice));
+            Refuse("duplicate key " + Quoted(prefix_ + std::string(*twice)));
         for (const char* key : keys) {
             const auto found =
                 std::find_if(request.members.begin(), request.members.end(),
                              [&](const auto& member) { return member.first == key; });
             if (found == request.members.end())
-                Refuse("missing key " + Quoted(key));
+                Refuse("missing key " + Quoted(prefix_ + key));
             members_.emplace_back(key, &found->second);
         }
     }
@@ -392,18 +399,48 @@ public:
         return texts;
     }
 
-    int Samples() const {
-        const JsonValue& value = Value("samples");
+    // "device": {"width", "height", "ratio"}, exactly these.
+    core::FigureDevice Device() const {
+        const JsonValue& value = Value("device");
+        if (value.kind != JsonValue::Kind::Object)
+            Refuse("\"device\" must be an object {\"width\", \"height\", \"ratio\"}");
+        const Members device(value, {"width", "height", "ratio"}, "device.");
+        return {device.Side("width"), device.Side("height"), device.Ratio()};
+    }
+
+    // A side of the device in pixels: digits alone (a fraction or an exponent is no count), and
+    // more than five digits are beyond the bound whatever they say.
+    int Side(const char* key) const {
+        const JsonValue& value = Value(key);
         const std::string& text = value.text;
-        // Digits alone: a fraction or an exponent is no count, and more than five digits are
-        // beyond the bound whatever they say.
         const bool digits = value.kind == JsonValue::Kind::Number && !text.empty() &&
                             text.size() <= 5 && std::all_of(text.begin(), text.end(), IsDigit);
-        const int samples = digits ? std::stoi(text) : 0;
-        if (samples < MinSamples || samples > MaxSamples)
-            Refuse("\"samples\" must be an integer from " + std::to_string(MinSamples) + " to " +
-                   std::to_string(MaxSamples));
-        return samples;
+        const int side = digits ? std::stoi(text) : 0;
+        if (side < 1 || side > core::MaxFigureSide)
+            Refuse(Quoted(prefix_ + key) + " must be an integer from 1 to " +
+                   std::to_string(core::MaxFigureSide));
+        return side;
+    }
+
+    // The ratio, a JSON number, read as a field reads a real with "." (every JSON number fits its
+    // rules), whatever the process's locale.
+    double Ratio() const {
+        const JsonValue& value = Value("ratio");
+        double ratio = 0;
+        if (value.kind == JsonValue::Kind::Number) {
+            try {
+                ratio = core::ReadReal(value.text, ".");
+            } catch (const core::EMathError&) {
+                ratio = 0; // beyond the double range: beyond the bound as well
+            } catch (const core::EConvertError&) {
+                ratio = 0;
+            }
+        }
+        if (!(ratio >= core::MinFigureRatio && ratio <= core::MaxFigureRatio))
+            Refuse(Quoted(prefix_ + "ratio") + " must be a number from " +
+                   core::NumberText(core::MinFigureRatio, ".") + " to " +
+                   core::NumberText(core::MaxFigureRatio, "."));
+        return ratio;
     }
 
     core::Tail Tail() const {
@@ -420,6 +457,7 @@ public:
     }
 
 private:
+    std::string prefix_;
     std::vector<std::pair<std::string_view, const JsonValue*>> members_;
 };
 
@@ -434,14 +472,15 @@ JsonValue ReadJson(std::string_view text) {
 
 CalculateRequest ReadCalculateRequest(std::string_view text) {
     const JsonValue json = ReadJson(text);
-    const Members members(
-        json, {"distribution", "fields", "threshold", "separator", "correlation", "samples"});
+    const Members members(json, {"distribution", "fields", "threshold", "upper", "separator",
+                                 "correlation", "device"});
     CalculateRequest request;
     request.distribution = &members.Distribution();
     request.texts = members.Texts(*request.distribution);
     request.texts.threshold = members.String("threshold");
+    request.upper = members.String("upper");
     request.separator = members.String("separator");
-    request.samples = members.Samples();
+    request.device = members.Device();
     return request;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/calculation.h"
 #include "core/command.h"
+#include "core/figure.h"
 #include "core/inverse.h"
 
 #include <stdexcept>
@@ -27,11 +28,6 @@ private:
     std::string message_;
 };
 
-// The number of steps a curve may be sampled in. The window and the page take 100; a bound keeps a
-// request from asking for a picture larger than any screen.
-inline constexpr int MinSamples = 1;
-inline constexpr int MaxSamples = 10000;
-
 // Objects and arrays nest this deep at most; a request nests two deep.
 inline constexpr int MaxDepth = 32;
 
@@ -50,12 +46,16 @@ struct JsonValue {
 // lone surrogate behind a \u escape, no deeper than MaxDepth. Throws BadRequest.
 JsonValue ReadJson(std::string_view text);
 
-// OK: {"distribution", "fields", "threshold", "separator", "correlation", "samples"}.
+// OK: {"distribution", "fields", "threshold", "upper", "separator", "correlation", "device"}, the
+// device
+// {"width", "height", "ratio"}: the canvas in device pixels (integers from 1 to
+// core::MaxFigureSide) and its device-pixel ratio (core::MinFigureRatio to MaxFigureRatio).
 struct CalculateRequest {
     const core::Distribution* distribution = nullptr;
     core::CommandTexts texts;
+    std::string upper; // the upper threshold as typed; "" for none
     std::string separator;
-    int samples = 0;
+    core::FigureDevice device;
 };
 
 // Find grænseværdi…: {"distribution", "fields", "correlation", "separator", "tail",

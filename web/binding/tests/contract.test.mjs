@@ -13,8 +13,9 @@ if (!folder) throw new Error('SANDSYNLIGHED_CORE_DIR: the folder of the built co
 const coreModule = await import(pathToFileURL(resolve(folder, 'core.mjs')).href);
 const core = await coreModule.loadCore();
 
-const normal = { distribution: 'normal', fields: ['0', '1'], threshold: '1.96', separator: '.',
-                 correlation: false, samples: 100 };
+const normal = { distribution: 'normal', fields: ['0', '1'], threshold: '1.96', upper: '',
+                 separator: '.',
+                 correlation: false, device: { width: 1080, height: 540, ratio: 3 } };
 const findNormal = { distribution: 'normal', fields: ['0', '1'], correlation: false,
                      separator: '.', tail: '>', probability: '0.025' };
 const calculate = (change) => ({ ...normal, ...change });
@@ -26,12 +27,18 @@ const answers = [
   ['calculate', 'bars', calculate({ distribution: 'binomial', fields: ['5', '0.5'], threshold: '2' }),
    'ok'],
   ['calculate', 'a message before the strip is cleared', calculate({ threshold: '' }), 'message'],
+  ['calculate', 'an interval with its table', calculate({ distribution: 'binomial',
+                                                          fields: ['5', '0.5'], threshold: '2',
+                                                          upper: '4' }), 'ok'],
+  ['calculate', 'an interval and small tails', calculate({ threshold: '6', upper: '7' }), 'ok'],
+  ['calculate', 'an upper threshold not above', calculate({ upper: '1' }), 'message'],
   ['calculate', 'a message after it', calculate({ distribution: 'chi-square', fields: ['258'],
                                                   threshold: '250' }), 'message'],
   ['calculate', 'the numeric unit\'s fatal exit', calculate({ distribution: 'chi-square',
                                                               fields: ['1000'], threshold: '1000' }),
    'fatal'],
-  ['calculate', 'an unreadable request', calculate({ samples: 0 }), 'error'],
+  ['calculate', 'an unreadable request', calculate({ device: { width: 0, height: 1, ratio: 1 } }),
+   'error'],
   ['find', 'a threshold', find({}), 'ok'],
   ['find', 'a refused probability', find({ probability: 'x' }), 'refused'],
   ['find', 'a message', find({ distribution: 'Poisson', fields: ['720'] }), 'message'],
@@ -51,29 +58,46 @@ for (const [call, name, request, status] of answers) {
   });
 }
 
-test('the schema\'s bounds of samples are the binding\'s', () => {
-  const { minimum, maximum } = contract.$defs.calculateRequest.properties.samples;
-  for (const samples of [minimum, maximum]) {
-    assert.equal(core.calculate(calculate({ samples })).status, 'ok', `samples ${samples}`);
+test('the schema\'s bounds of the device are the binding\'s', () => {
+  const { width, ratio } = contract.$defs.calculateRequest.properties.device.properties;
+  const device = (change) => calculate({ device: { width: 560, height: 280, ratio: 2, ...change } });
+  for (const change of [{ width: width.minimum, height: width.minimum }, { width: width.maximum },
+                        { height: width.maximum }, { ratio: ratio.minimum }, { ratio: ratio.maximum }]) {
+    const answer = core.calculate(device(change));
+    assert.equal(answer.status, 'ok', JSON.stringify(change));
+    assert.deepEqual(validate(contract.$defs.calculateAnswer, answer), [], JSON.stringify(change));
   }
-  for (const samples of [minimum - 1, maximum + 1]) {
-    assert.deepEqual(core.calculate(calculate({ samples })), {
-      status: 'error', message: `"samples" must be an integer from ${minimum} to ${maximum}`,
+  // A browser's ratio at a zoom of 110 %, as the request had it.
+  const zoomed = core.calculate(device({ ratio: Math.fround(1.1) }));
+  assert.equal(zoomed.picture.ratio, Math.fround(1.1));
+  for (const [key, value] of [['width', width.minimum - 1], ['width', width.maximum + 1],
+                              ['height', width.maximum + 1]]) {
+    assert.deepEqual(core.calculate(device({ [key]: value })), {
+      status: 'error', message: `"device.${key}" must be an integer from 1 to ${width.maximum}`,
     });
   }
-  // The curve in 4 steps: five points, the first stroke of the picture.
-  const [curve] = core.calculate(calculate({ samples: 4 })).picture.strokes;
-  assert.equal(curve.pen, 'curve');
-  assert.equal(curve.points.length, 5);
+  for (const value of [ratio.minimum / 2, ratio.maximum * 1.01]) {
+    assert.deepEqual(core.calculate(device({ ratio: value })), {
+      status: 'error', message: `"device.ratio" must be a number from 0.25 to 8`,
+    });
+  }
 });
 
 // Each fault of a request: what is sent (an object through calculate or find, or a text or bytes
 // as they are through the raw call) and the message.
-const samplesRange = '"samples" must be an integer from 1 to 10000';
+const widthRange = '"device.width" must be an integer from 1 to 16384';
+const ratioRange = '"device.ratio" must be a number from 0.25 to 8';
+const withDevice = (device) => calculate({ device: { width: 560, height: 280, ratio: 2, ...device } });
 const faults = [
   ['calculate', calculate({ seperator: ',' }), 'unknown key "seperator"'],
   ['find', { ...findNormal, threshold: '1' }, 'unknown key "threshold"'],
-  ['calculate', calculate({ samples: undefined }), 'missing key "samples"'],
+  ['calculate', calculate({ device: undefined }), 'missing key "device"'],
+  ['calculate', calculate({ samples: 100 }), 'unknown key "samples"'],
+  ['calculate', withDevice({ depth: 1 }), 'unknown key "device.depth"'],
+  ['calculate', calculate({ device: { width: 560, height: 280 } }), 'missing key "device.ratio"'],
+  ['calculate', calculate({ device: [560, 280, 2] }),
+   '"device" must be an object {"width", "height", "ratio"}'],
+  ['calculate', calculate({ device: null }), '"device" must be an object {"width", "height", "ratio"}'],
   ['find', find({ tail: undefined }), 'missing key "tail"'],
   ['calculate', JSON.stringify(normal).replace('{', '{"threshold":"2",'),
    'duplicate key "threshold"'],
@@ -88,17 +112,28 @@ const faults = [
   ['calculate', calculate({ fields: ['0', 1] }), '"fields" must be an array of strings'],
   ['calculate', calculate({ fields: '0 1' }), '"fields" must be an array of strings'],
   ['calculate', calculate({ threshold: 1.96 }), '"threshold" must be a string'],
+  ['calculate', calculate({ upper: undefined }), 'missing key "upper"'],
+  ['calculate', calculate({ upper: null }), '"upper" must be a string'],
   ['calculate', calculate({ separator: null }), '"separator" must be a string'],
   ['calculate', calculate({ correlation: 0 }), '"correlation" must be true or false'],
   ['find', find({ probability: 0.05 }), '"probability" must be a string'],
   ['find', find({ tail: '<=' }), '"tail" must be "<", "2*" or ">"'],
   ['find', find({ tail: 2 }), '"tail" must be "<", "2*" or ">"'],
-  ['calculate', calculate({ samples: '100' }), samplesRange],
-  ['calculate', calculate({ samples: 1.5 }), samplesRange],
-  ['calculate', calculate({ samples: -1 }), samplesRange],
-  ['calculate', calculate({ samples: Number.NaN }), samplesRange],
-  ['calculate', JSON.stringify(normal).replace('100', '100.0'), samplesRange],
-  ['calculate', JSON.stringify(normal).replace('100', '1e2'), samplesRange],
+  ['calculate', withDevice({ width: '560' }), widthRange],
+  ['calculate', withDevice({ width: 560.5 }), widthRange],
+  ['calculate', withDevice({ width: -1 }), widthRange],
+  ['calculate', withDevice({ width: 0 }), widthRange],
+  ['calculate', withDevice({ width: Number.NaN }), widthRange],
+  ['calculate', withDevice({ height: 1e6 }), '"device.height" must be an integer from 1 to 16384'],
+  ['calculate', JSON.stringify(withDevice({})).replace('560', '560.0'), widthRange],
+  ['calculate', JSON.stringify(withDevice({})).replace('560', '5.6e2'), widthRange],
+  ['calculate', JSON.stringify(withDevice({})).replace('560', '00560'),
+   `malformed JSON at byte ${JSON.stringify(withDevice({})).indexOf('560') + 1}: ',' or '}' is missing`],
+  ['calculate', withDevice({ ratio: 0 }), ratioRange],
+  ['calculate', withDevice({ ratio: -2 }), ratioRange],
+  ['calculate', withDevice({ ratio: '2' }), ratioRange],
+  ['calculate', withDevice({ ratio: null }), ratioRange],
+  ['calculate', JSON.stringify(withDevice({})).replace('"ratio":2', '"ratio":1e999'), ratioRange],
   ['calculate', [], 'the request must be a JSON object'],
   ['find', null, 'the request must be a JSON object'],
   ['calculate', '', 'malformed JSON at byte 0: a value is missing'],
@@ -167,6 +202,6 @@ test('a request the module has no memory for is answered as an error, nothing wr
                    { status: 'error', message: 'out of memory' });
 });
 
-test('table: the strip fits the contract', () => {
-  assert.deepEqual(validate(contract.$defs.strip, core.table().strip), []);
+test('table: the answer fits the contract', () => {
+  assert.deepEqual(validate(contract.$defs.tableAnswer, core.table()), []);
 });

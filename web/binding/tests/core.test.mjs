@@ -1,5 +1,5 @@
 // The binding through core.mjs, as the page calls it: the shared table of cases
-// (tests/reference/cases.tsv) and the picture in pixels. node --test, node 18 or later.
+// (tests/reference/cases.tsv) at several devices and the page's picture. node --test, node 18 or later.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
@@ -45,18 +45,33 @@ function readCases() {
   return rows;
 }
 
-// A picture as the page strokes it: polylines of a pen, in whole pixels, no two following points
-// equal (a line of length zero draws nothing in the window).
-function assertPicture(picture) {
-  assert.ok(picture && Array.isArray(picture.strokes), JSON.stringify(picture));
-  for (const { pen, points } of picture.strokes) {
-    assert.ok(pen === 'curve' || pen === 'marker', pen);
-    assert.ok(points.length >= 2);
-    points.forEach(([x, y], i) => {
-      assert.ok(Number.isInteger(x) && Number.isInteger(y), `${x}, ${y}`);
-      if (i > 0) assert.notDeepEqual([x, y], points[i - 1]);
-    });
+// The devices every case is drawn for: a laptop, a phone at ratio 3, a narrow one at 2, the
+// smallest there is.
+const devices = [
+  { width: 560, height: 280, ratio: 1 },
+  { width: 1080, height: 720, ratio: 3 },
+  { width: 640, height: 200, ratio: 2 },
+  { width: 1, height: 1, ratio: 0.25 },
+];
+
+// A picture as the page draws it: items of the contract's kinds, finite coordinates, at the
+// device asked for; one cut short by a fault holds no axis, text or shading.
+function assertPicture(picture, device, complete) {
+  assert.ok(picture && Array.isArray(picture.items), JSON.stringify(picture));
+  assert.deepEqual([picture.width, picture.height, picture.ratio],
+                   [device.width, device.height, device.ratio]);
+  for (const item of picture.items) {
+    assert.ok(['fill', 'stroke', 'text'].includes(item.kind), item.kind);
+    if (!complete) assert.ok(item.kind === 'stroke' && item.pen !== 'marker', JSON.stringify(item));
+    if (item.kind === 'text') {
+      assert.ok(Number.isFinite(item.x) && Number.isFinite(item.y) && item.size > 0);
+      continue;
+    }
+    assert.ok(item.points.length >= (item.kind === 'fill' ? 3 : 2));
+    for (const [x, y] of item.points) assert.ok(Number.isFinite(x) && Number.isFinite(y), `${x}, ${y}`);
   }
+  // A finished picture always has its marker: a line, the threshold's bar or an arrow.
+  if (complete) assert.ok(picture.items.some((item) => item.pen === 'marker'), 'no marker');
 }
 
 for (const row of readCases()) {
@@ -65,22 +80,29 @@ for (const row of readCases()) {
   const correlation = corr === '1';
   if (command === 'calculate') {
     const [threshold, kind, ...expected] = row.slice(7);
+    // The window's drawing decides how a case ends: at every device the same.
     test(`calculate: ${name}`, () => {
-      const result = core.calculate({ distribution, fields, threshold, separator, correlation,
-                                      samples: 100 });
-      if (kind === 'ok') {
-        assert.equal(result.status, 'ok', JSON.stringify(result));
-        assert.deepEqual(result.report, expected);
-        // The copy command's text is the panels' figures.
-        assert.equal(result.copyText, expected.map((panel) => panel.split(' ').pop()).join('\t'));
-        assertPicture(result.picture);
-      } else if (kind === 'message') {
-        assert.deepEqual({ status: result.status, message: result.message, cleared: result.cleared },
-                         { status: 'message', message: expected[0], cleared: expected[1] === '1' });
-        if (!result.cleared) assert.equal(result.picture, null);
-        else assertPicture(result.picture);
-      } else {
-        assert.deepEqual(result, { status: 'fatal', message: expected[0] });
+      for (const device of devices) {
+        const result = core.calculate({ distribution, fields, threshold, upper: '', separator,
+                                        correlation, device });
+        if (kind === 'ok') {
+          assert.equal(result.status, 'ok', JSON.stringify(result));
+          assert.deepEqual(result.report, expected);
+          // The copy command's text is the panels' figures, where they show more than five zeros.
+          const cells = result.copyText.split('\t');
+          expected.forEach((panel, i) => {
+            if (result.small[i] === '') assert.equal(cells[i], panel.split(' ').pop());
+            else assert.match(cells[i], /^\d[.,]\d{4}E-\d+$/);
+          });
+          assertPicture(result.picture, device, true);
+        } else if (kind === 'message') {
+          assert.deepEqual({ status: result.status, message: result.message, cleared: result.cleared },
+                           { status: 'message', message: expected[0], cleared: expected[1] === '1' });
+          if (!result.cleared) assert.equal(result.picture, null);
+          else assertPicture(result.picture, device, false);
+        } else {
+          assert.deepEqual(result, { status: 'fatal', message: expected[0] });
+        }
       }
     });
   } else {
@@ -94,7 +116,8 @@ for (const row of readCases()) {
       assert.deepEqual(result, { status: 'ok', threshold: expected });
       // The page calculates the threshold found as on OK: the asked figure shows in its panel.
       const { report } = core.calculate({ distribution, fields, threshold: result.threshold,
-                                          separator, correlation, samples: 100 });
+                                          upper: '',
+                                          separator, correlation, device: devices[0] });
       assert.equal(report[['<', '2*', '>'].indexOf(tail)], panel);
     });
   }
@@ -110,74 +133,43 @@ test('table: the six distributions in the radio buttons\' order', () => {
   assert.deepEqual(table[4].fields.map((field) => field.integer), [true, false]);
 });
 
-test('strip: the window\'s drawing strip at ratio 1, its pen and the curve\'s steps', () => {
-  assert.deepEqual(core.table().strip, { width: 367, height: 118, penWidth: 2, steps: 100 });
-});
-
 const calculate = (distribution, fields, threshold, more = {}) =>
   core.calculate({ distribution, fields: fields.slice(0, fieldCount[distribution]), threshold,
-                   separator: '.', correlation: false, samples: 100, ...more });
+                   upper: '',
+                   separator: '.', correlation: false, device: devices[0], ...more });
 
-// Normal 0, 1 on [-3, 3] x [0, 2.5]: 367 / 6 pixels a unit across, 406 / 2.5 up from the strip's
-// bottom (row 118 of the strip, 406 of the window). The marker at 1.96 stands in column
-// trunc(4.96 * 367 / 6) = 303 up to trunc(406 - 0.5 * 162.4) - 288 = 36, the zero line in column
-// trunc(183.5) = 183 up to trunc(406 - 16.24) - 288 = 101.
-test('picture: the curve, the zero line and the marker', () => {
-  const { picture } = calculate('normal', ['0', '1'], '1.96');
-  assert.deepEqual(picture.strokes.map((s) => s.pen), ['curve', 'curve', 'marker']);
-  assert.deepEqual(picture.strokes[1].points, [[183, 118], [183, 101]]);
-  assert.deepEqual(picture.strokes[2].points, [[303, 118], [303, 36]]);
-  const curve = picture.strokes[0].points;
-  assert.deepEqual(curve[0], [0, 117]);
-  assert.equal(Math.min(...curve.map(([, y]) => y)), 53); // trunc(406 - 0.39894 * 162.4) - 288
-  // Four steps: five points, the ends and three between.
-  const coarse = calculate('normal', ['0', '1'], '1.96', { samples: 4 }).picture.strokes[0].points;
-  assert.deepEqual(coarse.map(([x]) => x), [0, 91, 183, 275, 367]);
+test('the table no longer holds the window\'s strip: its layout is the window\'s', () => {
+  assert.deepEqual(Object.keys(core.table()), ['rows', 'texts', 'answers']);
 });
 
-// Binomial 5, 1/2 on [-0.05, 5.05] x [0, 3.8 * 10 / 32]: a bar in column trunc((i + 0.05) * 367
-// / 5.1), up to trunc(406 - p * 406 / 1.1875) - 288.
-test('picture: one bar per value, the threshold\'s with the marker', () => {
-  const { picture } = calculate('binomial', ['5', '0.5'], '2');
-  assert.deepEqual(picture.strokes, [
-    { pen: 'curve', points: [[3, 118], [3, 107]] },
-    { pen: 'curve', points: [[75, 118], [75, 64]] },
-    { pen: 'marker', points: [[147, 118], [147, 11]] },
-    { pen: 'curve', points: [[219, 118], [219, 11]] },
-    { pen: 'curve', points: [[291, 118], [291, 64]] },
-    { pen: 'curve', points: [[363, 118], [363, 107]] },
-  ]);
-});
-
-// Not a number is never a pixel of its own: the mapping truncates it to column 0 as the window
-// does, and a run of bars without a figure is one bar per pixel column.
-test('picture: figures of no number', () => {
-  const chi = calculate('chi-square', ['-1', ''], '-1').picture;
-  assert.deepEqual(chi.strokes, [{ pen: 'marker', points: [[0, 118], [0, 16]] }]);
-  const bars = calculate('binomial', ['5000', '1'], '2500').picture.strokes;
-  const columns = bars.map(({ points }) => points[0][0]);
-  assert.equal(new Set(columns).size, columns.length, 'one bar per column');
-  assert.ok(columns.length <= 367);
-  assert.ok(bars.every(({ points }) => points[1][1] === -288), 'the full height: the client\'s top');
-});
-
-// A marker far outside the window is clamped to the int's limits, beyond the strip.
-test('picture: thresholds far outside the world window', () => {
-  const far = calculate('normal', ['0', '1'], '1e10').picture.strokes.at(-1);
-  assert.deepEqual(far, { pen: 'marker', points: [[2147483647, 118], [2147483647, 36]] });
-  const below = calculate('t', ['10', ''], '-1e10').picture.strokes.at(-1);
-  assert.deepEqual(below.points.map(([x]) => x), [-2147483648, -2147483648]);
-  // The strip's top moves the int's lowest row below what an int holds: no digit is lost.
-  const tall = calculate('normal', ['0', '1e300'], '1').picture.strokes.at(-1);
-  assert.deepEqual(tall, { pen: 'marker', points: [[183, 118], [183, -2147483648 - 288]] });
+// The points come through the module's memory: each item's own, read before the next call.
+test('picture: the items of a curve, in drawing order, with their numbers', () => {
+  const { picture, panelTints } = calculate('normal', ['0', '1'], '1,96', { separator: ',' });
+  const kinds = picture.items.map((item) => item.tint ?? item.pen ?? item.role);
+  assert.deepEqual(kinds.slice(0, 3), ['below', 'above', 'axis']);
+  assert.ok(kinds.includes('curve') && kinds.includes('marker'));
+  const texts = picture.items.filter((item) => item.kind === 'text');
+  assert.deepEqual(texts.filter((t) => t.role === 'threshold').map((t) => t.text), ['1,96']);
+  assert.ok(texts.some((t) => t.role === 'tick' && t.text === '0'), JSON.stringify(texts));
+  assert.deepEqual(panelTints, ['below', 'above', 'above']);
+  const curve = picture.items.find((item) => item.pen === 'curve');
+  assert.ok(curve.points.length > 400, `${curve.points.length}`);
+  // Fractions where the canvas can draw them.
+  assert.ok(curve.points.some(([x, y]) => !Number.isInteger(x) || !Number.isInteger(y)));
+  const copy = curve.points.map((point) => [...point]);
+  const again = calculate('binomial', ['5', '0.5'], '2').picture;
+  assert.deepEqual(curve.points, copy, 'the next call leaves the last answer as it was');
+  assert.deepEqual(again.items.filter((item) => item.kind === 'stroke' && item.cap === 'butt' &&
+                                                 item.pen !== 'axis').map((item) => item.pen),
+                   ['below', 'below', 'marker', 'above', 'above', 'above']);
 });
 
 test('a fault partway along the curve leaves the curve up to it, and no marker', () => {
   const result = calculate('chi-square', ['249', ''], '250');
   assert.equal(result.status, 'message');
   assert.equal(result.cleared, true);
-  assert.deepEqual(result.picture.strokes.map(({ pen }) => pen), ['curve']);
-  assert.ok(result.picture.strokes[0].points.length > 10);
+  assert.deepEqual(result.picture.items.map(({ pen }) => pen), ['curve']);
+  assert.ok(result.picture.items[0].points.length > 10);
 });
 
 test('a fault after the strip is cleared leaves what was drawn: here nothing', () => {
@@ -186,16 +178,83 @@ test('a fault after the strip is cleared leaves what was drawn: here nothing', (
     [['1e308', '1e307'], '1e308', 'Floating point overflow.'],
   ]) {
     const result = calculate('normal', fields, threshold);
-    assert.deepEqual(result, { status: 'message', message, cleared: true, picture: { strokes: [] } });
+    assert.deepEqual(result, { status: 'message', message, cleared: true,
+                               picture: { ...devices[0], items: [] } });
   }
 });
 
 test('the module stays usable after a fatal exit', () => {
   const fatal = core.calculate({ distribution: 'chi-square', fields: ['1000'],
-                                 threshold: '1000', separator: '.', correlation: false,
-                                 samples: 100 });
+                                 threshold: '1000', upper: '', separator: '.', correlation: false,
+                                 device: devices[0] });
   assert.equal(fatal.status, 'fatal');
   const after = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '1.96',
-                                 separator: '.', correlation: false, samples: 100 });
+                                 upper: '',
+                                 separator: '.', correlation: false, device: devices[0] });
   assert.deepEqual(after.report, [' <: 0.97500', ' 2*: 0.05000', ' >: 0.02500']);
+});
+
+// The answers beyond the panels, as the page shows them.
+test('an interval between the thresholds, both kinds, with the ends as typed', () => {
+  const normal = calculate('normal', ['0', '1'], '-1,96', { upper: '1,96', separator: ',' });
+  assert.equal(normal.interval, 'P(-1,96 < X < 1,96) = 0,95000');
+  const binomial = calculate('binomial', ['20', '0,3'], '4', { upper: '8', separator: ',' });
+  assert.equal(binomial.interval, 'P(4 ≤ X ≤ 8) = 0,77958');
+  assert.equal(binomial.announcement, '<: 0,10709; = : 0,13042; >: 0,76249; P(4 ≤ X ≤ 8) = 0,77958');
+  assert.equal(calculate('normal', ['0', '1'], '1').interval, null);
+});
+
+test('the upper threshold\'s messages, before anything is drawn', () => {
+  for (const [upper, message] of [
+    ['1', 'Den øvre grænseværdi skal være større end grænseværdien'],
+    ['-2', 'Den øvre grænseværdi skal være større end grænseværdien'],
+    ['2,5', "'2,5' is not a valid floating point value."],
+    ['1e999', 'Floating point overflow.'],
+  ]) {
+    assert.deepEqual(calculate('normal', ['0', '1'], '1', { upper }),
+                     { status: 'message', message, cleared: false, picture: null }, upper);
+  }
+  // The threshold's own message comes first.
+  assert.equal(calculate('normal', ['0', '1'], '', { upper: 'x' }).message, 'Indtast grænseværdi');
+});
+
+test('a tail too small for five decimals in significant figures, spoken and copied', () => {
+  const answer = calculate('normal', ['0', '1'], '6', { separator: ',' });
+  assert.deepEqual(answer.report, [' <: 1,00000', ' 2*: 0,00000', ' >: 0,00000']);
+  assert.deepEqual(answer.small, ['', '(1,9732·10⁻⁹)', '(9,8659·10⁻¹⁰)']);
+  assert.equal(answer.copyText, '1,00000\t1,9732E-9\t9,8659E-10');
+  assert.match(answer.announcement, /^<: 1,00000; 2\*: 0,00000 \(1,9732 gange 10 i minus 9\); >: 0,00000 \(9,8659 gange 10 i minus 10\)/);
+});
+
+test('the moments, and where none exists', () => {
+  assert.deepEqual(calculate('binomial', ['20', '0.3'], '4').moments,
+                   [{ label: 'Middelværdi', text: '6.00000' }, { label: 'Spredning', text: '2.04939' }]);
+  assert.deepEqual(calculate('t', ['2'], '1').moments.map((m) => m.text), ['0.00000', 'findes ikke']);
+  assert.equal(calculate('Poisson', ['-2'], '4').moments, null);
+});
+
+test('the discrete table: the rows five decimals show, the threshold\'s marked', () => {
+  const { table } = calculate('binomial', ['20', '0,3'], '4', { separator: ',' });
+  assert.equal(table.rows.length, 17);
+  assert.deepEqual(table.header, ['k', 'P(X = k)', 'P(X ≤ k)', 'P(X ≥ k)']);
+  assert.deepEqual(table.rows[4], { cells: ['4', '0,13042', '0,23751', '0,89291'], threshold: true });
+  assert.equal(table.rows.filter((row) => row.threshold).length, 1);
+  assert.equal(table.text.split('\n').length, 18);
+  assert.equal(calculate('normal', ['0', '1'], '1').table, null);
+});
+
+test('an interval is shaded as one area between its two markers, the rest lighter', () => {
+  const { picture, panelTints } = calculate('normal', ['0', '1'], '-1,96', { upper: '1,96', separator: ',' });
+  // The panels' areas are not the ones shaded: no swatch stands for them, and the picture's words
+  // tell the interval.
+  assert.deepEqual(panelTints, [null, null, null]);
+  const { description } = calculate('normal', ['0', '1'], '-1,96', { upper: '1,96', separator: ',' });
+  assert.match(description, /fra -1,96 til 1,96 er farvet/);
+  const tints = picture.items.filter((item) => item.kind === 'fill').map((item) => item.tint);
+  assert.deepEqual([...new Set(tints)].sort(), ['between', 'outside']);
+  assert.equal(tints.filter((tint) => tint === 'between').length, 1);
+  const bars = calculate('binomial', ['20', '0,3'], '4', { upper: '8', separator: ',' }).picture;
+  const pens = bars.items.filter((item) => item.kind === 'stroke').map((item) => item.pen);
+  assert.ok(pens.includes('between') && pens.includes('outside'), pens.join(' '));
+  assert.ok(!pens.includes('below') && !pens.includes('above'), pens.join(' '));
 });

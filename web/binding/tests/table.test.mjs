@@ -46,6 +46,16 @@ test('the keys of one form are distinct', () => {
   }
 });
 
+test('the commands beside OK have shortcuts of their own; saving has its dialog\'s words', () => {
+  const shortcuts = Object.values(texts.commands).map(({ shortcut }) => shortcut.text);
+  assert.equal(new Set(shortcuts).size, shortcuts.length, shortcuts.join());
+  assert.deepEqual(texts.commands.savePicture,
+                   { text: 'Gem billede…', shortcut: { text: 'Ctrl+Shift+S', control: true,
+                                                       shift: true, key: 'S' } });
+  assert.deepEqual(texts.save, { caption: 'Gem billede', png: 'Som PNG-billede',
+                                 svg: 'Som SVG-tegning', file: 'sandsynlighed' });
+});
+
 test('a selection enables exactly its row\'s fields and focuses the first; the label none', () => {
   for (const row of rows) {
     const names = row.fields.map((f) => f.name);
@@ -65,8 +75,8 @@ test('the start values are what the fields hold and calculate', () => {
   const fields = start.fields.map((f) => f.start);
   assert.ok(fields.every((text) => text !== ''));
   assert.ok(rows.filter((row) => row !== start).every((row) => row.fields.every((f) => f.start === '')));
-  const result = core.calculate({ distribution: start.key, fields, threshold: '1', separator: '.',
-                                  correlation: false, samples: 100 });
+  const result = core.calculate({ distribution: start.key, fields, threshold: '1', upper: '', separator: '.',
+                                  correlation: false, device: { width: 560, height: 280, ratio: 1 } });
   assert.equal(result.status, 'ok', JSON.stringify(result));
   assert.equal(texts.notice.length, 3);
 });
@@ -85,18 +95,22 @@ test('the figures of the way back: the curves offer <, 2*, >, the bars no 2*', (
   ]);
   // The tags are the report's: each panel begins with its figure's.
   const { report } = core.calculate({ distribution: curve.key, fields: curve.fields.map(() => '5'),
-                                      threshold: '1', separator: '.', correlation: false,
-                                      samples: 100 });
+                                      threshold: '1', upper: '', separator: '.', correlation: false,
+                                      device: { width: 560, height: 280, ratio: 1 } });
   curve.tails.forEach((t, i) => assert.ok(report[i].startsWith(` ${t.tail}:`), report[i]));
 });
 
 test('calculate names the drawing and says what it shows', () => {
-  const bars = core.calculate({ distribution: 'binomial', fields: ['10', '0,5'], threshold: '3',
-                                separator: ',', correlation: false, samples: 100 });
+  const bars = core.calculate({ distribution: 'binomial', fields: ['10', '0,5'], threshold: '3', upper: '',
+                                separator: ',', correlation: false, device: { width: 560, height: 280, ratio: 1 } });
   assert.equal(bars.name, 'Binomialfordeling, n 10, p 0,5, grænseværdi 3');
-  assert.equal(bars.description, 'Sandsynlighederne som søjler; søjlen ved grænseværdien er rød');
-  const curve = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '1.96',
-                                 separator: '.', correlation: false, samples: 100 });
-  assert.equal(curve.description, 'Tæthedskurven; grænseværdien er markeret med en rød streg');
+  assert.equal(bars.description, 'Aksen går fra 0 til 10. Grænseværdien 3 er markeret med en rød '
+    + 'søjle. Søjlerne til venstre for grænseværdien har én farve: P(X < 3) = 0,05469. Den røde '
+    + 'søjle: P(X = 3) = 0,11719. Søjlerne til højre har en anden farve: P(X > 3) = 0,82813.');
+  const curve = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '1.96', upper: '',
+                                 separator: '.', correlation: false, device: { width: 560, height: 280, ratio: 1 } });
+  assert.equal(curve.description, 'Aksen går fra -3 til 3. Grænseværdien 1.96 er markeret med en '
+    + 'rød streg. Arealet under kurven til venstre for grænseværdien er farvet: P(X < 1.96) = '
+    + '0.97500. Arealet til højre har en anden farve: P(X > 1.96) = 0.02500.');
   assert.notEqual(curve.name, curve.description);
 });

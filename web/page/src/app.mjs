@@ -9,8 +9,9 @@ import { loadCore } from './core.mjs';
 import builtTable from './table.json' with { type: 'json' };
 import { announcer } from './announce.mjs';
 import { closeDialog, openDialog } from './modal.mjs';
-import { drawPicture, fitCanvas, readPens, sizeCanvas } from './drawing.mjs';
+import { deviceOf, drawPicture, fitCanvas, installPalette, pictureSvg, readPalette } from './drawing.mjs';
 import { dropLink, linkFor, readLink, showLink } from './link.mjs';
+import { copyTable, installAnswers, setUpperText, showAnswers, upperText } from './answers.mjs';
 
 const $ = (id) => document.getElementById(id);
 
@@ -39,7 +40,8 @@ const canvas = $('drawing');
 const errorDialog = $('error');
 const findDialog = $('find-dialog');
 const probability = $('probability');
-const pensRoot = document.createElement('div');
+const saveDialog = $('save-dialog');
+let paletteRoot = null;
 
 let core = null; // once loaded
 let coreLoaded = null; // the promise of it
@@ -47,7 +49,7 @@ let texts = null; // the form's words and the rules that belong to no row
 let rows = [];
 let lastReport = null; // what the copy command copies: the report shown
 let picture = null; // what the canvas shows
-let strip = null; // the core's drawing strip: size, pen, the curve's steps
+let pictured = null; // the request whose picture it is, asked afresh at another size
 
 function element(tag, attributes = {}, ...children) {
   const node = document.createElement(tag);
@@ -61,6 +63,18 @@ function element(tag, attributes = {}, ...children) {
 function caption({ text, at }) {
   if (at === null) return [text];
   return [text.slice(0, at), element('span', { class: 'accelerator' }, text[at]), text.slice(at + 1)];
+}
+// A row's caption, whose parameters and "=" stay together on one line where it wraps: from the
+// first run of blanks between the distribution's name and its parameters on.
+function rowCaption(label) {
+  const split = label.text.search(/\s{2,}\S/);
+  if (split < 0) return caption(label);
+  const start = label.text.slice(split).search(/\S/) + split;
+  const part = (from, to) => {
+    const at = label.at !== null && label.at >= from && label.at < to ? label.at - from : null;
+    return caption({ text: label.text.slice(from, to), at });
+  };
+  return [...part(0, start), element('span', { class: 'parameters' }, ...part(start, label.text.length))];
 }
 function giveKey(node, { key }) {
   if (key === null) node.removeAttribute('accesskey');
@@ -96,7 +110,7 @@ function buildRows(table) {
     const row = element(
       'div',
       { class: `distribution fields-${fields.length}` },
-      element('label', { class: 'choice' }, radio, element('span', { class: 'caption' }, ...caption(entry.label))),
+      element('label', { class: 'choice' }, radio, element('span', { class: 'caption' }, ...rowCaption(entry.label))),
       ...fields,
       ...extras,
     );
@@ -121,7 +135,7 @@ function showTexts() {
   threshold.setAttribute('aria-label', texts.threshold.name);
   $('ok').replaceChildren(...caption(texts.ok));
   giveKey($('ok'), texts.ok);
-  const commands = { find: 'find', copyReport: 'copy-report', copyPicture: 'copy-picture' };
+  const commands = { find: 'find', copyReport: 'copy-report', copyPicture: 'copy-picture', savePicture: 'save-picture' };
   const keys = [`Enter: ${texts.ok.text}`];
   for (const [name, id] of Object.entries(commands)) {
     const { text, shortcut } = texts.commands[name];
@@ -145,6 +159,10 @@ function showTexts() {
   $('probability-hint').textContent = find.probability.hint;
   $('tails-caption').replaceChildren(...caption(find.figure));
   $('two-sided-note').textContent = find.twoSidedNote;
+
+  $('save-title').textContent = texts.save.caption;
+  $('save-png').textContent = texts.save.png;
+  $('save-svg').textContent = texts.save.svg;
 }
 
 // What the canvas is to a screen reader: the drawing's name and what it shows, or the core's name
@@ -215,19 +233,31 @@ async function fatal(message) {
 
 // ---- the calculation -----------------------------------------------------------------------
 
-// The pens and the canvas's size are read when they may have changed, not at every Enter: each
-// read forces the browser to work out style or layout again.
-let pens = null;
+// The colours and the canvas's size are read when they may have changed, not at every Enter:
+// each read forces the browser to work out style or layout again.
+let palette = null;
+const currentPalette = () => (palette ??= readPalette(paletteRoot));
 function redraw() {
-  pens ??= readPens(pensRoot);
-  drawPicture(canvas, picture, strip, pens);
+  drawPicture(canvas, picture, currentPalette());
 }
+// The core's picture of the calculation shown, at `device`; null before the first.
+function pictureAt(device) {
+  return pictured ? core.calculate({ ...pictured, device }) : null;
+}
+// The canvas has another size or pixel ratio: the core draws the picture for it afresh. Before
+// the first picture the canvas stays blank, its box showing the face behind it.
 function refit() {
-  if (fitCanvas(canvas)) redraw();
+  if (!fitCanvas(canvas) || !pictured) return;
+  const answer = pictureAt(deviceOf(canvas));
+  if (answer?.picture) {
+    picture = answer.picture;
+    if (answer.status === 'ok') describeDrawing(answer);
+  }
+  redraw();
 }
 for (const query of ['(prefers-color-scheme: dark)', '(forced-colors: active)', '(prefers-contrast: more)'])
   matchMedia(query).addEventListener('change', () => {
-    pens = null;
+    palette = null;
     redraw();
   });
 // A window moved to a screen of another pixel ratio keeps its size in CSS pixels.
@@ -248,6 +278,11 @@ function showReport(result) {
   result.report.forEach((text, i) => {
     $(`figure-${i}`).textContent = text;
   });
+  // Each figure's swatch: the tint of its area in the picture, where it has one.
+  result.panelTints.forEach((tint, i) => {
+    if (tint) $(`figure-${i}`).dataset.tint = tint;
+    else delete $(`figure-${i}`).dataset.tint;
+  });
   announce(result.announcement);
   lastReport = result;
 }
@@ -256,16 +291,21 @@ function showReport(result) {
 function calculate() {
   const row = selectedRow();
   if (!row) return null;
-  const result = core.calculate({ ...request(row), threshold: threshold.value, samples: strip.steps });
+  const asked = { ...request(row), threshold: threshold.value, upper: upperText() };
+  fitCanvas(canvas);
+  const result = core.calculate({ ...asked, device: deviceOf(canvas) });
   if (result.status === 'ok') {
     picture = result.picture;
+    pictured = asked;
     redraw();
     describeDrawing(result);
     showReport(result);
-    showLink(linkFor({ ...request(row), threshold: threshold.value }, separator()));
+    showAnswers(result);
+    showLink(linkFor(asked, separator()));
   } else if (result.status === 'message') {
     if (result.cleared) {
       picture = result.picture;
+      pictured = asked;
       redraw();
       describeDrawing(null);
     }
@@ -405,29 +445,67 @@ async function copyReport() {
   else await navigator.clipboard.writeText(lastReport.copyText);
 }
 
-async function copyPicture() {
-  const png = new Promise((resolve, reject) =>
-    canvas.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('no image'))), 'image/png'),
+// The picture as drawn, at twice its size for print: the core draws it for a device of twice the
+// canvas's pixels and ratio.
+function printPng() {
+  const device = deviceOf(canvas, 2);
+  const print = document.createElement('canvas');
+  print.width = device.width;
+  print.height = device.height;
+  drawPicture(print, pictureAt(device)?.picture ?? null, currentPalette());
+  return new Promise((resolve, reject) =>
+    print.toBlob((blob) => (blob ? resolve(blob) : reject(new Error('no image'))), 'image/png'),
   );
-  await navigator.clipboard.write([new ClipboardItem({ 'image/png': png })]);
 }
+
+async function copyPicture() {
+  await navigator.clipboard.write([new ClipboardItem({ 'image/png': printPng() })]);
+}
+
+// ---- Gem billede… --------------------------------------------------------------------------
+
+function openSave() {
+  if (!texts || saveDialog.open || findDialog.open || errorDialog.open) return;
+  openDialog(saveDialog, $('save-png'));
+}
+
+// A PNG as the copy makes it, or an SVG of the very items the canvas drew.
+async function savePicture(format) {
+  closeDialog(saveDialog);
+  const shown = picture ?? { ...deviceOf(canvas), items: [] };
+  const file =
+    format === 'svg'
+      ? new Blob([pictureSvg(shown, currentPalette())], { type: 'image/svg+xml' })
+      : await printPng();
+  const link = element('a', { href: URL.createObjectURL(file), download: `${texts.save.file}.${format}` });
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
+}
+
+$('save-picture').addEventListener('click', openSave);
+$('save-png').addEventListener('click', quietly(() => savePicture('png')));
+$('save-svg').addEventListener('click', quietly(() => savePicture('svg')));
+$('save-cancel').addEventListener('click', () => closeDialog(saveDialog));
 
 function quietly(action) {
   return () =>
     action().catch((error) => {
-      // The clipboard may be refused (no permission, not focused): the page goes on.
-      console.warn('copy failed:', error);
+      // The clipboard may be refused (no permission, not focused), a file not made: the page
+      // goes on.
+      console.warn('not copied or saved:', error);
     });
 }
 $('copy-report').addEventListener('click', quietly(copyReport));
 $('copy-picture').addEventListener('click', quietly(copyPicture));
+$('copy-table').addEventListener('click', quietly(copyTable));
 
 // The window's shortcuts, wherever the focus is on the form.
 document.addEventListener('keydown', (event) => {
   if (!event.ctrlKey || !event.shiftKey || event.altKey || event.metaKey) return;
-  if (!texts || errorDialog.open || findDialog.open) return;
+  if (!texts || errorDialog.open || findDialog.open || saveDialog.open) return;
   const key = event.key.toLowerCase();
-  const command = { g: openFind, c: quietly(copyReport), b: quietly(copyPicture) }[key];
+  const command = { g: openFind, c: quietly(copyReport), b: quietly(copyPicture),
+                    [texts.commands.savePicture.shortcut.key.toLowerCase()]: openSave }[key];
   if (!command) return;
   event.preventDefault();
   command();
@@ -435,23 +513,15 @@ document.addEventListener('keydown', (event) => {
 
 // ---- start ---------------------------------------------------------------------------------
 
-function installPens() {
-  pensRoot.className = 'pens';
-  pensRoot.setAttribute('aria-hidden', 'true');
-  for (const name of ['back', 'curve', 'marker'])
-    pensRoot.append(element('span', { 'data-pen': name }));
-  document.body.append(pensRoot);
-}
-
 function start() {
   const root = document.documentElement;
   // boot.js tells a failure before the page is up; it found the browser unfit already.
   if (root.dataset.failed) return;
   const table = builtTable;
-  strip = table.strip;
   texts = table.texts;
   showTexts();
-  for (const id of ['threshold', 'ok', 'find', 'copy-report', 'copy-picture']) {
+  installAnswers(table.answers);
+  for (const id of ['threshold', 'ok', 'find', 'copy-report', 'copy-picture', 'save-picture']) {
     $(id).disabled = false;
     $(id).hidden = false;
   }
@@ -477,10 +547,7 @@ function start() {
     },
   );
 
-  installPens();
-  sizeCanvas(canvas, strip);
-  fitCanvas(canvas);
-  redraw();
+  paletteRoot = installPalette(document);
   new ResizeObserver(refit).observe(canvas);
   watchPixelRatio();
   coreLoaded.then(() => {
@@ -508,6 +575,7 @@ function openLink() {
   });
   if (row.checkbox) row.checkbox.checked = asked.correlation;
   threshold.value = asked.threshold;
+  setUpperText(asked.upper);
   threshold.focus();
   calculate();
 }

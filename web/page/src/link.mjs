@@ -1,6 +1,6 @@
 // A calculation in the page's address, so that it can be sent: after OK the fragment holds the
-// distribution, its fields, Corr.C. and the threshold, e.g. #d=t&f=10&x=2.228 or
-// #d=normal&f=0&f=1&x=1.96. The texts are kept as typed but with the point as decimal separator,
+// distribution, its fields, Corr.C., the threshold and the upper threshold where one is typed,
+// e.g. #d=t&f=10&x=2.228 or #d=normal&f=0&f=1&x=-1.96&u=1.96. The texts are kept as typed but with the point as decimal separator,
 // so one link reads alike in every browser language; a page that reads with the comma swaps the
 // two characters both ways, which gives back exactly what was typed.
 //
@@ -11,13 +11,14 @@ const swap = (text) => text.replace(/[.,]/g, (c) => (c === '.' ? ',' : '.'));
 const toLink = (text, separator) => (separator === ',' ? swap(text) : text);
 const fromLink = (text, separator) => (separator === ',' ? swap(text) : text);
 
-// The fragment for a calculation: {distribution, fields, correlation, threshold}.
-export function linkFor({ distribution, fields, correlation, threshold }, separator) {
+// The fragment for a calculation: {distribution, fields, correlation, threshold, upper}.
+export function linkFor({ distribution, fields, correlation, threshold, upper = '' }, separator) {
   const params = new URLSearchParams();
   params.append('d', distribution);
   for (const field of fields) params.append('f', toLink(field, separator));
   if (correlation) params.append('c', '1');
   params.append('x', toLink(threshold, separator));
+  if (upper !== '') params.append('u', toLink(upper, separator));
   return `#${params}`;
 }
 
@@ -38,6 +39,7 @@ export function readLink(hash, keys, separator) {
     fields: params.getAll('f').map((text) => fromLink(text, separator)),
     correlation: params.get('c') === '1',
     threshold: fromLink(params.get('x') ?? '', separator),
+    upper: fromLink(params.get('u') ?? '', separator),
   };
 }
 

@@ -12,7 +12,7 @@ import { builtCore } from './built.mjs';
 
 // The module the page runs, in node: what it draws for a row.
 const core = await builtCore(site);
-const { strip, rows } = core.table();
+const { rows } = core.table();
 // The number of fields of each row: a request holds exactly that many texts.
 const fieldsOfRow = Object.fromEntries(rows.map((row) => [row.key, row.fields.length]));
 
@@ -53,17 +53,18 @@ async function open(c) {
   return opened;
 }
 
-// The canvas's pixels in another colour than the strip's background.
+// The canvas's pixels in another colour than the picture's background (a clear pixel shows the
+// face behind the canvas, which is that colour).
 const inked = (page) =>
   page.$eval('#drawing', (canvas) => {
     const probe = document.createElement('canvas').getContext('2d');
-    probe.fillStyle = getComputedStyle(document.querySelector('[data-pen="back"]')).color;
+    probe.fillStyle = getComputedStyle(document.querySelector('.palette [data-back]')).color;
     probe.fillRect(0, 0, 1, 1);
     const back = probe.getImageData(0, 0, 1, 1).data;
     const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
     let differing = 0;
     for (let i = 0; i < data.length; i += 4)
-      if (data[i] !== back[0] || data[i + 1] !== back[1] || data[i + 2] !== back[2]) differing++;
+      if (data[i + 3] > 0 && (data[i] !== back[0] || data[i + 1] !== back[1] || data[i + 2] !== back[2])) differing++;
     return differing;
   });
 
@@ -77,11 +78,12 @@ describe('calculate', () => {
         assert.deepEqual(await report(page), c.expected);
         assert.notEqual(await drawingName(page), texts.noDrawing);
         // A threshold outside the bars' range draws nothing, in the window as well.
+        const device = await page.$eval('#drawing', (d) => ({ width: d.width, height: d.height, ratio: devicePixelRatio }));
         const { picture } = core.calculate({ distribution: c.distribution,
                                              fields: c.fields.slice(0, fieldsOfRow[c.distribution]),
-                                             threshold: c.threshold, separator: c.separator,
-                                             correlation: c.correlation, samples: strip.steps });
-        assert.equal((await inked(page)) > 0, picture.strokes.length > 0, 'something is drawn');
+                                             threshold: c.threshold, upper: '', separator: c.separator,
+                                             correlation: c.correlation, device });
+        assert.equal((await inked(page)) > 0, picture.items.length > 0, 'something is drawn');
       } else if (c.outcome === 'message') {
         const [message, cleared] = c.expected;
         assert.equal(await errorMessage(page), message);

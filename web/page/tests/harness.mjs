@@ -145,8 +145,12 @@ export async function ready(page) {
   await page.waitForSelector('html[data-ready="true"][data-core="loaded"]', { timeout: 15000 });
 }
 
+// The three panels as the status bar shows them; a figure's significant figures after it are
+// answers.mjs's (smallFigures).
 export const report = (page) =>
-  page.$$eval('#report .figure', (figures) => figures.map((f) => f.textContent));
+  page.$$eval('#report .figure', (figures) => figures.map((f) => f.firstChild?.textContent ?? ''));
+export const smallFigures = (page) =>
+  page.$$eval('#report .figure', (figures) => figures.map((f) => f.querySelector('.small')?.textContent ?? ''));
 
 export const drawingName = (page) => page.getAttribute('#drawing', 'aria-label');
 

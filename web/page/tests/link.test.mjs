@@ -8,6 +8,9 @@ import {
 } from './harness.mjs';
 import { builtCore } from './built.mjs';
 
+// The report and the drawing's name are the same at every size of the canvas.
+const ANY_DEVICE = { width: 600, height: 250, ratio: 1 };
+
 let server, browser, core;
 serveAndLaunch(async (started, launched) => {
   server = started;
@@ -45,7 +48,7 @@ test('an address with a calculation shows what typing it and Enter shows, in eit
   assert.deepEqual(await shown(danish.page), await shown(typed.page));
   assert.equal(await danish.page.inputValue('#threshold'), '2,228');
   const english = await openPage(browser, link);
-  const expected = core.calculate({ distribution: 't', fields: ['10'], threshold: '2.228', separator: '.', correlation: false, samples: 100 });
+  const expected = core.calculate({ distribution: 't', fields: ['10'], threshold: '2.228', upper: '', separator: '.', correlation: false, device: ANY_DEVICE });
   assert.deepEqual(await shown(english.page), { report: expected.report, drawing: expected.name });
   assert.equal(await english.page.inputValue('#threshold'), '2.228');
   for (const opened of [typed, danish, english]) await opened.context.close();
@@ -62,7 +65,7 @@ describe('an address is typed text', () => {
   for (const { name, fragment, fields, threshold } of cases)
     test(name, async () => {
       const distribution = new URLSearchParams(fragment.slice(1)).get('d');
-      const expected = core.calculate({ distribution, fields, threshold, separator: '.', correlation: false, samples: 100 });
+      const expected = core.calculate({ distribution, fields, threshold, upper: '', separator: '.', correlation: false, device: ANY_DEVICE });
       const { page, context, problems } = await openPage(browser, server.url + fragment);
       if (expected.status === 'ok') assert.deepEqual(await shown(page), { report: expected.report, drawing: expected.name });
       else assert.equal(await errorMessage(page), expected.message);
@@ -84,7 +87,7 @@ describe('an address is typed text', () => {
 
   test('a fatal calculation in an address starts afresh without it', async () => {
     const fragment = '#d=chi-square&f=1000&x=1000';
-    const expected = core.calculate({ distribution: 'chi-square', fields: ['1000'], threshold: '1000', separator: '.', correlation: false, samples: 100 });
+    const expected = core.calculate({ distribution: 'chi-square', fields: ['1000'], threshold: '1000', upper: '', separator: '.', correlation: false, device: ANY_DEVICE });
     assert.equal(expected.status, 'fatal');
     const { page, context } = await openPage(browser, server.url + fragment);
     assert.equal(await errorMessage(page), expected.message);
@@ -101,7 +104,7 @@ test('an address edited in place is calculated too', async () => {
   await page.evaluate(() => {
     window.location.hash = '#d=binomial&f=10&f=0.5&x=3';
   });
-  const expected = core.calculate({ distribution: 'binomial', fields: ['10', '0.5'], threshold: '3', separator: '.', correlation: false, samples: 100 });
+  const expected = core.calculate({ distribution: 'binomial', fields: ['10', '0.5'], threshold: '3', upper: '', separator: '.', correlation: false, device: ANY_DEVICE });
   await until(page, () => document.getElementById('threshold').value === '3');
   assert.deepEqual(await shown(page), { report: expected.report, drawing: expected.name });
   await context.close();

@@ -1,8 +1,13 @@
-// The page as it looks: contrast in the light and the dark scheme read from screenshots, forced
-// colours, a phone's width and 200 % zoom without sideways scrolling, touch targets.
+// The page as it looks: contrast of the picture's curve, tint and marker as the canvas shows them and
+// of the red label read from a screenshot, in the light and the dark scheme; colours apart for
+// colour-blind eyes; forced colours; a phone's width and 200 % zoom without sideways scrolling;
+// touch targets.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { contrast, needs, openPage, pixels, serveAndLaunch, Unsupported } from './harness.mjs';
+import { contrast, needs, openPage, pixels, serveAndLaunch, site, Unsupported } from './harness.mjs';
+import { builtCore } from './built.mjs';
+
+const core = await builtCore(site);
 
 let server, browser;
 serveAndLaunch((started, launched) => {
@@ -42,15 +47,47 @@ async function calculated(t, options) {
   return opened;
 }
 
+// The colours the canvas shows where the core put the curve and the marker, the face in the
+// picture's top-left corner, and the tint halfway between the axis and the curve: each the
+// commonest colour of its samples.
+async function drawnColours(page) {
+  const device = await page.$eval('#drawing', (c) => ({ width: c.width, height: c.height, ratio: devicePixelRatio }));
+  const { items } = core.calculate({ distribution: 'normal', fields: ['0', '1'], threshold: '1', upper: '', separator: '.',
+                                     correlation: false, device }).picture;
+  const curve = items.find((item) => item.kind === 'stroke' && item.pen === 'curve').points;
+  const marker = items.find((item) => item.kind === 'stroke' && item.pen === 'marker').points;
+  const bottom = Math.max(...items.find((item) => item.kind === 'fill').points.map(([, y]) => y));
+  const [x, y] = curve[Math.floor(curve.length / 3)];
+  const along = (points, steps) => points.slice(1).flatMap(([x1, y1], i) => {
+    const [x0, y0] = points[i];
+    return Array.from({ length: steps }, (_, k) => [x0 + ((x1 - x0) * k) / steps, y0 + ((y1 - y0) * k) / steps]);
+  });
+  const samples = { background: [[1, 1]], curve: along(curve, 4), marker: along(marker, 50), tint: [[x, (y + bottom) / 2]] };
+  return page.$eval('#drawing', (canvas, asked) => {
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const commonest = (points) => {
+      const counts = new Map();
+      for (const [px, py] of points) {
+        const i = (Math.floor(py) * canvas.width + Math.floor(px)) * 4;
+        const key = `${data[i]},${data[i + 1]},${data[i + 2]}`;
+        counts.set(key, (counts.get(key) ?? 0) + 1);
+      }
+      return [...counts].sort((a, b) => b[1] - a[1])[0][0].split(',').map(Number);
+    };
+    return Object.fromEntries(Object.entries(asked).map(([name, points]) => [name, commonest(points)]));
+  }, samples);
+}
+
 for (const scheme of ['light', 'dark']) {
-  test(`${scheme}: curve 4.5:1, marker 3:1 and the red label 4.5:1 on their backgrounds`, async (t) => {
+  test(`${scheme}: curve 4.5:1 on the face and 3:1 on its tint, marker 3:1, the red label 4.5:1`, async (t) => {
     const opened = await calculated(t, { colorScheme: scheme });
     if (!opened) return;
     const { page, context } = opened;
-    const drawing = pens(await pixels(page, '#drawing'));
-    assert.ok(drawing.curve && drawing.marker, JSON.stringify(drawing));
+    const drawing = await drawnColours(page);
     assert.ok(contrast(drawing.curve, drawing.background) >= 4.5, JSON.stringify(drawing));
+    assert.ok(contrast(drawing.curve, drawing.tint) >= 3, JSON.stringify(drawing));
     assert.ok(contrast(drawing.marker, drawing.background) >= 3, JSON.stringify(drawing));
+    assert.ok(contrast(drawing.tint, drawing.background) > 1.1, `the area shows: ${JSON.stringify(drawing)}`);
     const label = pens(await pixels(page, '#threshold-label'));
     assert.ok(label.marker, JSON.stringify(label));
     assert.ok(contrast(label.marker, label.background) >= 4.5, JSON.stringify(label));
@@ -123,3 +160,61 @@ test('the drawing has one backing pixel per device pixel at every ratio', async 
     await context.close();
   }
 });
+
+// The picture's colours as a colour-blind student sees them (Machado, Oliveira and Fernandes'
+// simulation of protanopia, deuteranopia and tritanopia, in linear RGB): the two areas, and the
+// bars of each side beside the marker, stay apart by a CIELAB distance of 15 or more, in the
+// light and the dark scheme. A red beside a green fails this for protanopes and deuteranopes.
+const SIGHTS = {
+  normal: [[1, 0, 0], [0, 1, 0], [0, 0, 1]],
+  protanopia: [[0.152286, 1.052583, -0.204868], [0.114503, 0.786281, 0.099216], [-0.003882, -0.048116, 1.051998]],
+  deuteranopia: [[0.367322, 0.860646, -0.227968], [0.280085, 0.672501, 0.047413], [-0.01182, 0.04294, 0.968881]],
+  tritanopia: [[1.255528, -0.076749, -0.178779], [-0.078411, 0.930809, 0.147602], [0.004733, 0.691367, 0.3039]],
+};
+const linear = (c) => {
+  const v = c / 255;
+  return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+};
+function lab(rgb) {
+  const [r, g, b] = rgb;
+  const x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+  const y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  const z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+  const f = (t) => (t > 216 / 24389 ? Math.cbrt(t) : (24389 / 27 * t + 16) / 116);
+  return [116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))];
+}
+const seen = (matrix, rgb) => lab(matrix.map((row) => Math.min(1, Math.max(0, row.reduce((s, m, i) => s + m * rgb[i], 0)))));
+const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+
+for (const scheme of ['light', 'dark']) {
+  test(`${scheme}: the areas, the bars and the marker stay apart for colour-blind eyes`, async (t) => {
+    const opened = await calculated(t, { colorScheme: scheme });
+    if (!opened) return;
+    const { page, context } = opened;
+    // Each colour as it shows on the picture's face, a tint laid over it as the canvas lays it.
+    const shown = await page.evaluate(() => {
+      const canvas = document.createElement('canvas');
+      canvas.width = 1;
+      canvas.height = 1;
+      const ctx = canvas.getContext('2d', { willReadFrequently: true });
+      const colour = (selector) => getComputedStyle(document.querySelector(`.palette ${selector}`)).color;
+      const over = (selector) => {
+        ctx.fillStyle = colour('[data-back]');
+        ctx.fillRect(0, 0, 1, 1);
+        ctx.fillStyle = colour(selector);
+        ctx.fillRect(0, 0, 1, 1);
+        return [...ctx.getImageData(0, 0, 1, 1).data.slice(0, 3)];
+      };
+      return { below: over('[data-fill="below"]'), above: over('[data-fill="above"]'),
+               barBelow: over('[data-pen="below"]'), barAbove: over('[data-pen="above"]'),
+               marker: over('[data-pen="marker"]') };
+    });
+    const pairs = [['below', 'above'], ['barBelow', 'barAbove'], ['barBelow', 'marker'], ['barAbove', 'marker']];
+    for (const [sight, matrix] of Object.entries(SIGHTS))
+      for (const [a, b] of pairs) {
+        const d = distance(seen(matrix, shown[a].map(linear)), seen(matrix, shown[b].map(linear)));
+        assert.ok(d >= 15, `${sight}: ${a} ${shown[a]} and ${b} ${shown[b]} only ${d.toFixed(1)} apart`);
+      }
+    await context.close();
+  });
+}

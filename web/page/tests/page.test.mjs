@@ -8,6 +8,9 @@ import {
 } from './harness.mjs';
 import { builtCore } from './built.mjs';
 
+// The report and the drawing's name are the same at every size of the canvas.
+const ANY_DEVICE = { width: 600, height: 250, ratio: 1 };
+
 let server, browser, core;
 serveAndLaunch(async (started, launched) => {
   server = started;
@@ -42,6 +45,7 @@ describe('names and roles', () => {
       'Find grænseværdi…': 'Control+Shift+G',
       'Kopiér resultat': 'Control+Shift+C',
       'Kopiér billede': 'Control+Shift+B',
+      'Gem billede…': 'Control+Shift+S',
     };
     for (const [name, keys] of Object.entries(shortcuts)) {
       const button = page.getByRole('button', { name, exact: true });
@@ -104,7 +108,7 @@ describe('keyboard', () => {
     await page.keyboard.type('2,228'.replace(',', '.'));
     await page.keyboard.press('Enter');
     const expected = core.calculate({
-      distribution: table[1].key, fields: ['10'], threshold: '2.228', separator: '.', correlation: false, samples: 100,
+      distribution: table[1].key, fields: ['10'], threshold: '2.228', upper: '', separator: '.', correlation: false, device: ANY_DEVICE,
     });
     assert.equal(expected.status, 'ok');
     assert.deepEqual(await report(page), expected.report);
@@ -117,7 +121,7 @@ describe('keyboard', () => {
     await page.keyboard.press('Space');
     await page.keyboard.press('Enter');
     const withR = core.calculate({
-      distribution: table[1].key, fields: ['10'], threshold: '0.5', separator: '.', correlation: true, samples: 100,
+      distribution: table[1].key, fields: ['10'], threshold: '0.5', upper: '', separator: '.', correlation: true, device: ANY_DEVICE,
     });
     assert.deepEqual(await report(page), withR.report);
 
@@ -126,7 +130,7 @@ describe('keyboard', () => {
     await page.focus(`input[value="${table[1].key}"]`);
     await page.keyboard.press('Enter');
     const again = core.calculate({
-      distribution: table[1].key, fields: ['10'], threshold: '-0.3', separator: '.', correlation: true, samples: 100,
+      distribution: table[1].key, fields: ['10'], threshold: '-0.3', upper: '', separator: '.', correlation: true, device: ANY_DEVICE,
     });
     assert.equal(again.status, 'ok');
     assert.deepEqual(await report(page), again.report);
@@ -144,7 +148,7 @@ describe('messages', () => {
     await page.fill('#threshold', '');
     await page.keyboard.press('Enter');
     const empty = core.calculate({
-      distribution: 'normal', fields: ['0', '1'], threshold: '', separator: '.', correlation: false, samples: 100,
+      distribution: 'normal', fields: ['0', '1'], threshold: '', upper: '', separator: '.', correlation: false, device: ANY_DEVICE,
     });
     assert.equal(empty.status, 'message');
     const dialog = page.getByRole('dialog', { name: 'Error' });
@@ -169,14 +173,16 @@ describe('messages', () => {
 });
 
 describe('copy', () => {
-  test('Kopiér resultat puts the figures and the table on the clipboard, Kopiér billede the drawing', async (t) => {
+  test('Kopiér resultat puts the figures and the table on the clipboard, Kopiér billede the drawing at twice its size', async (t) => {
     if (needs(t, 'clipboard')) return;
     const { page, context } = await fresh();
     await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
     await page.fill('#threshold', '1.96');
     await page.keyboard.press('Enter');
+    const device = await page.$eval('#drawing', (d) => ({ width: d.width, height: d.height, ratio: devicePixelRatio }));
     const expected = core.calculate({
-      distribution: 'normal', fields: ['0', '1'], threshold: '1.96', separator: '.', correlation: false, samples: 100,
+      distribution: 'normal', fields: ['0', '1'], threshold: '1.96', upper: '', separator: '.', correlation: false,
+      device,
     });
     await page.keyboard.press('Control+Shift+C');
     const flavours = await until(page, async () => {
@@ -204,8 +210,7 @@ describe('copy', () => {
         }
       return false;
     });
-    const size = await page.$eval('#drawing', (c) => [c.width, c.height]);
-    assert.deepEqual(picture, size);
+    assert.deepEqual(picture, [device.width * 2, device.height * 2]);
     await context.close();
   });
 });
@@ -240,7 +245,7 @@ describe('find', () => {
     await page.waitForFunction(() => !document.getElementById('find-dialog').open);
     assert.equal(await page.inputValue('#threshold'), found.threshold);
     const result = core.calculate({
-      distribution: 'normal', fields: ['0', '1'], threshold: found.threshold, separator: '.', correlation: false, samples: 100,
+      distribution: 'normal', fields: ['0', '1'], threshold: found.threshold, upper: '', separator: '.', correlation: false, device: ANY_DEVICE,
     });
     assert.deepEqual(await report(page), result.report);
     assert.equal(await focusedId(page), 'threshold');

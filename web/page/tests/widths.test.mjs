@@ -76,3 +76,31 @@ test('a failed start at 320 and 360 px', async (t) => {
   await failing.stop();
   await rm(folder, { recursive: true, force: true });
 });
+
+// A caption wraps on a phone, but never before its "=": its parameters and the "=" stay on one
+// line, and t's Corr.C. beside t's field.
+for (const width of [320, 360])
+  test(`the rows at ${width} px keep their "=" and Corr.C. on their line`, async (t) => {
+    if (narrowness(t)) return;
+    const { page, context } = await openPage(browser, server.url, { viewport: { width, height: 640 } });
+    await fill(page, { distribution: 't' });
+    const rows = await page.evaluate(() =>
+      [...document.querySelectorAll('.distribution')].map((row) => {
+        const caption = row.querySelector('.caption');
+        const parameters = caption.querySelector('.parameters');
+        const lines = (node) => new Set([...node.getClientRects()].map((r) => Math.round(r.top))).size;
+        const field = row.querySelector('.field').getBoundingClientRect();
+        const corr = row.querySelector('.correlation')?.getBoundingClientRect();
+        return {
+          caption: caption.textContent,
+          parameters: parameters && parameters.textContent.includes('=') ? lines(parameters) : 0,
+          corrBeside: corr ? corr.top < field.bottom && corr.bottom > field.top && corr.left >= field.right : null,
+        };
+      }),
+    );
+    for (const row of rows) {
+      assert.equal(row.parameters, 1, `${row.caption}: its parameters and "=" on one line`);
+    }
+    assert.deepEqual(rows.map((row) => row.corrBeside).filter((b) => b !== null), [true]);
+    await context.close();
+  });

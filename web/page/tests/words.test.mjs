@@ -35,10 +35,11 @@ const expected = ({ text, key, at }) => ({
 });
 
 // Which text fields are enabled, by name, and the name of the focused element.
+// The upper threshold is the page's own field, outside the window's rules: it always takes input.
 const state = (page) =>
   page.evaluate(() => ({
     enabled: [...document.querySelectorAll('input[type="text"]')]
-      .filter((input) => !input.disabled && !input.closest('dialog'))
+      .filter((input) => !input.disabled && !input.closest('dialog') && input.id !== 'upper')
       .map((input) => input.getAttribute('aria-label')),
     focus: document.activeElement?.getAttribute('aria-label'),
     correlation: [...document.querySelectorAll('.correlation')].filter((l) => !l.hidden).length,
@@ -86,7 +87,8 @@ describe('words', () => {
     const request = { distribution: bars.key, fields: ['4'], threshold: '4' };
     await fill(page, request);
     await page.keyboard.press('Enter');
-    const answer = core.calculate({ ...request, separator: '.', correlation: false, samples: 100 });
+    const device = await page.$eval('#drawing', (d) => ({ width: d.width, height: d.height, ratio: devicePixelRatio }));
+    const answer = core.calculate({ ...request, upper: '', separator: '.', correlation: false, device });
     assert.equal(answer.status, 'ok');
     assert.deepEqual(await report(page), answer.report);
     assert.equal(await drawingName(page), answer.name);
@@ -152,6 +154,7 @@ describe('rules', () => {
         correlation: Number(row.select.correlation),
       }, row.key);
     }
+    assert.equal(await page.$eval('#upper', (input) => input.disabled), false);
     await page.click('#threshold-label');
     assert.deepEqual(await state(page), {
       enabled: texts.threshold.click.enable,
