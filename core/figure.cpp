@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace core {
 
@@ -503,10 +504,38 @@ private:
         FigurePen pen = FigurePen::Below;
     };
 
+    // The bars of a threshold beyond them all, which the window does not draw (the figures are
+    // 0 and 1 without a walk): walked here, so that the picture shows what P(X < x) = 1 or
+    // P(X > x) = 1 counts. A long walk is left out rather than made to wait for; a fault of its
+    // own arithmetic, which the window never met, leaves the bars out too.
+    std::vector<Bar> BarsBeyond() const {
+        std::vector<Bar> bars;
+        if (!drawn_.complete || !drawn_.bars.empty())
+            return bars;
+        constexpr std::size_t most = 100000;
+        try {
+            Input in = result_.input;
+            in.threshold = 0;
+            Result r = Begin(*result_.distribution, in);
+            const std::unique_ptr<BarWalk> walk = Complete(r);
+            Bar bar;
+            while (walk != nullptr && walk->Next(bar)) {
+                if (bars.size() == most || bar.last > bar.first)
+                    return {};
+                bars.push_back(bar);
+            }
+        } catch (const EMathError&) {
+            return {};
+        }
+        return bars;
+    }
+
     void DrawBars() {
         const long long k = Trunc(result_.threshold);
+        const std::vector<Bar> beyond = BarsBeyond();
+        const std::vector<Bar>& drawnBars = beyond.empty() ? drawn_.bars : beyond;
         double peak = 0;
-        for (const Bar& b : drawn_.bars)
+        for (const Bar& b : drawnBars)
             if (Finite(b.prob))
                 peak = std::max(peak, b.prob);
         SetHeight(peak);
@@ -535,7 +564,7 @@ private:
             }
             columns.push_back({x, top, pen});
         };
-        for (const Bar& b : drawn_.bars) {
+        for (const Bar& b : drawnBars) {
             if (b.last == b.first) {
                 add(b.first, b.prob);
                 continue;

@@ -111,8 +111,9 @@ struct FigureView {
 
 // Draws the page's picture of `result` after the window's drawing at the reference device
 // (DrawPicture on WindowDevice), whose elements are `drawn`: complete, with the axis, the texts
-// and the shading; cut short by a fault, the same elements as the window had drawn, nothing
-// more. Throws nothing but std::bad_alloc.
+// and the shading (and, for a threshold beyond all the bars, the bars the window leaves out);
+// cut short by a fault, the same elements as the window had drawn, nothing more. Throws nothing
+// but std::bad_alloc.
 FigureView DrawFigure(const Result& result, const DrawnElements& drawn, const FigureDevice& device,
                       FigureSink& sink, std::string_view separator,
                       const Interval* interval = nullptr);

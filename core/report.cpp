@@ -180,7 +180,9 @@ std::string PictureDescription(const Result& result, const FigureView& view,
     if (bars) {
         text +=
             "Søjlerne til venstre for grænseværdien har én farve: " + figure("<", f.lower) + ". ";
-        text += "Den røde søjle: " + figure("=", f.middle) + ". ";
+        text +=
+            std::string(view.markerBar ? "Den røde søjle: " : "Ingen søjle ved grænseværdien: ") +
+            figure("=", f.middle) + ". ";
         text += "Søjlerne til højre har en anden farve: " + figure(">", f.upper) + ".";
         return text;
     }

@@ -312,6 +312,34 @@ TEST(Figure, BarsTakeTheirSidesPen) {
     }
 }
 
+// A threshold beyond every bar: the window draws none (its figures need no walk), the page all of
+// them in the side's pen that counts them, and the marker where the threshold is.
+TEST(Figure, AThresholdBeyondTheBarsShowsThemAllOnOneSide) {
+    for (const core::FigureDevice& device : Devices) {
+        for (const double k : {25.0, -3.0}) {
+            SCOPED_TRACE(std::to_string(k) + ", " + Name(device));
+            const Drawn d = Draw("binomial", Make(k, 20, 0.3), device);
+            ASSERT_EQ(d.fault, "");
+            EXPECT_TRUE(d.strip.empty());
+            std::vector<FigurePen> pens;
+            for (const FigureItem& item : d.items)
+                if (item.kind == FigureItem::Kind::Stroke && item.cap == core::Cap::Butt &&
+                    item.pen != FigurePen::Axis && item.pen != FigurePen::Marker)
+                    pens.push_back(item.pen);
+            ASSERT_GE(pens.size(), 13u);
+            for (const FigurePen pen : pens)
+                EXPECT_EQ(pen, k > 0 ? FigurePen::Below : FigurePen::Above);
+            const auto marker = Strokes(d, FigurePen::Marker);
+            ASSERT_EQ(marker.size(), 1u);
+            EXPECT_NEAR(marker[0]->points.front().x, AxisX(AxisTicks(d, ","), k), 1.0);
+            EXPECT_FALSE(d.view.markerBar);
+            EXPECT_NE(core::PictureDescription(d.result, d.view, ",")
+                          .find("Ingen søjle ved grænseværdien: P(X = "),
+                      std::string::npos);
+        }
+    }
+}
+
 // Room above the tallest bar and above the curve's peak: the threshold's value fits over them.
 TEST(Figure, RoomAboveTheTallestBarAndThePeak) {
     for (const core::FigureDevice& device : Devices) {
@@ -453,7 +481,8 @@ TEST(Figure, TheEdgeInputsEndAsInTheWindow) {
                 d.strip[0].points.size() > 2) {
                 EXPECT_TRUE(pageCurve || d.view.bars);
             }
-            // The bars the window drew, each once, a run of them about once a device pixel.
+            // The bars the window drew, each once, a run of them about once a device pixel (where
+            // it drew none for a threshold beyond them all, the page shows them all).
             if (d.view.bars) {
                 std::size_t bars = 0;
                 for (const FigureItem& item : d.items)
@@ -463,7 +492,7 @@ TEST(Figure, TheEdgeInputsEndAsInTheWindow) {
                                               [](const core::Bar& b) { return b.last > b.first; });
                 if (runs) {
                     EXPECT_LE(bars, static_cast<std::size_t>(device.width) + 2);
-                } else if (d.strip.size() < 100) {
+                } else if (!d.drawn.bars.empty() && d.strip.size() < 100) {
                     EXPECT_EQ(bars, d.strip.size());
                 }
             }
