@@ -477,8 +477,11 @@ async function savePicture(format) {
     format === 'svg'
       ? new Blob([pictureSvg(shown, currentPalette())], { type: 'image/svg+xml' })
       : await printPng();
-  const link = element('a', { href: URL.createObjectURL(file), download: `${texts.save.file}.${format}` });
+  // A link in the document, as older Firefox releases download only from one.
+  const link = element('a', { href: URL.createObjectURL(file), download: `${texts.save.file}.${format}`, hidden: '' });
+  document.body.append(link);
   link.click();
+  link.remove();
   setTimeout(() => URL.revokeObjectURL(link.href), 60_000);
 }
 

@@ -218,3 +218,28 @@ for (const scheme of ['light', 'dark']) {
     await context.close();
   });
 }
+
+// The picture takes the page's width: at least 480 CSS px on a laptop's 1280, the screen's width
+// less the margins on a phone, in proportions that leave room for the report below it.
+test('the picture\'s size on a laptop and a phone', async (t) => {
+  const screens = [[{ width: 1280, height: 800 }, (w) => w >= 480], [{ width: 360, height: 640 }, (w) => w >= 320 && w <= 360]];
+  for (const [viewport, fits] of screens) {
+    let opened;
+    try {
+      opened = await openPage(browser, server.url, { viewport });
+    } catch (error) {
+      if (!(error instanceof Unsupported)) throw error;
+      t.diagnostic(error.message);
+      continue;
+    }
+    const { page, context } = opened;
+    const [width, height, gap] = await page.evaluate(() => {
+      const box = document.getElementById('drawing').getBoundingClientRect();
+      return [box.width, box.height, document.getElementById('report').getBoundingClientRect().top - box.bottom];
+    });
+    assert.ok(fits(width), `${viewport.width} px: the picture ${width} px wide`);
+    assert.ok(height >= width / 2.5 && height <= width / 2 + 1, `${viewport.width} px: ${width} x ${height}`);
+    assert.ok(gap >= 4, `${viewport.width} px: ${gap} px between the picture and the report`);
+    await context.close();
+  }
+});
