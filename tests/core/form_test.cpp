@@ -88,6 +88,11 @@ TEST(FormTest, TheKeysOfOneFormAreDistinct) {
     EXPECT_EQ(core::ShortcutText(core::FindThresholdCommand.shortcut), "Ctrl+Shift+G");
 }
 
+TEST(FormTest, TheLegendNamesEveryKeyInTheButtonsOrder) {
+    EXPECT_EQ(core::KeyLegend(), "Enter: OK · Ctrl+Shift+G: Find grænseværdi… · "
+                                 "Ctrl+Shift+C: Kopiér resultat · Ctrl+Shift+B: Kopiér billede");
+}
+
 // Every change enables fields the row has, and the focus goes into one it enables.
 TEST(FormTest, EveryRuleFocusesAFieldItEnables) {
     struct Case {

@@ -77,6 +77,11 @@ test('the figures of the way back: the curves offer <, 2*, >, the bars no 2*', (
     assert.deepEqual(tags, row.shape === 'bars' ? ['<', '>'] : ['<', '2*', '>'], row.key);
     for (const t of row.tails) assert.equal(t.label, t.tail);
     assert.ok(tags.includes(texts.find.start), row.key);
+    // A figure asked that the row does not offer gives way to the start's; the note on 2* shows
+    // where 2* does.
+    const bars = row.shape === 'bars';
+    assert.deepEqual(row.offeredTail, { '<': '<', '2*': bars ? texts.find.start : '2*', '>': '>' }, row.key);
+    assert.equal(row.twoSidedNote, !bars, row.key);
   }
   const curve = rows.find((row) => row.shape === 'curve');
   assert.deepEqual(curve.tails.map((t) => t.name), [
@@ -99,4 +104,14 @@ test('calculate names the drawing and says what it shows', () => {
                                  separator: '.', correlation: false, samples: 100 });
   assert.equal(curve.description, 'Tæthedskurven; grænseværdien er markeret med en rød streg');
   assert.notEqual(curve.name, curve.description);
+});
+
+test('the boxes\' words, the report\'s name and the legend of the keys', () => {
+  assert.deepEqual(texts.message, { caption: 'Error', ok: 'OK' });
+  assert.deepEqual([texts.find.ok, texts.find.cancel, texts.find.kept], ['OK', 'Annuller', 'session']);
+  assert.equal(texts.report, 'Resultat');
+  // Enter first, then every command's shortcut as the table gives it, in the buttons' order.
+  const { find, copyReport, copyPicture } = texts.commands;
+  assert.equal(texts.keys, [`Enter: ${texts.ok.text}`,
+                            ...[find, copyReport, copyPicture].map((c) => `${c.shortcut.text}: ${c.text}`)].join(' · '));
 });

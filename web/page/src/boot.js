@@ -11,11 +11,13 @@
     unsupported:
       'Denne browser kan ikke køre regnekernen: den mangler WebAssembly med undtagelser. ' +
       'Opdater browseren, eller åbn siden i en nyere browser.',
-    core: 'Regnekernen kunne ikke indlæses. Genindlæs siden; hjælper det ikke, så opdater browseren.',
+    core: 'Regnekernen kunne ikke indlæses. Prøv igen; hjælper det ikke, så opdater browseren.',
     script:
       'Siden kunne ikke starte på grund af en fejl i et script. Genindlæs siden; hjælper det ikke, ' +
       'så opdater browseren.',
   };
+  // The button under the core's sentence: the core is asked for again, the form as it was.
+  var RETRY = 'Prøv igen';
 
   // The smallest module with an exception tag: a browser that validates it runs the core's
   // exceptions.
@@ -41,28 +43,85 @@
     return root.getAttribute('data-ready') === 'true' && root.getAttribute('data-core') === 'loaded';
   }
 
-  // The first failure is the one told; the form stops taking input, or never starts to.
-  function fail(kind) {
+  // The first failure is the one told; the form stops taking input, or never starts to. With
+  // `retry` (the page's, for a core that did not load) the sentence has a button that takes the
+  // failure back and calls it; the fields keep their texts meanwhile.
+  function fail(kind, retry) {
     if (started() || root.hasAttribute('data-failed')) return;
     root.setAttribute('data-failed', kind);
+    var ready = root.getAttribute('data-ready');
     root.removeAttribute('data-ready');
     var show = function () {
       var form = document.getElementById('form');
-      if (form) for (var i = 0; i < form.elements.length; i++) form.elements[i].disabled = true;
-      var alert = document.createElement('p');
+      var stopped = [];
+      if (form)
+        for (var i = 0; i < form.elements.length; i++)
+          if (!form.elements[i].disabled) {
+            form.elements[i].disabled = true;
+            stopped.push(form.elements[i]);
+          }
+      // The sentence alone is the alert; its button follows it.
+      var alert = document.createElement('div');
       alert.id = 'start-failure';
       alert.className = 'start-failure';
-      alert.setAttribute('role', 'alert');
-      alert.textContent = SENTENCES[kind] || SENTENCES.script;
+      var sentence = document.createElement('p');
+      sentence.setAttribute('role', 'alert');
+      sentence.textContent = SENTENCES[kind] || SENTENCES.script;
+      alert.appendChild(sentence);
+      if (retry) {
+        var again = document.createElement('button');
+        again.type = 'button';
+        again.textContent = RETRY;
+        again.addEventListener('click', function () {
+          alert.remove();
+          for (var j = 0; j < stopped.length; j++) stopped[j].disabled = false;
+          root.removeAttribute('data-failed');
+          if (ready !== null) root.setAttribute('data-ready', ready);
+          retry();
+        });
+        alert.appendChild(again);
+      }
       var loading = document.getElementById('loading');
       var main = document.getElementById('window');
       if (loading) loading.replaceWith(alert);
       else if (main) main.insertBefore(alert, main.firstChild);
       else document.body.insertBefore(alert, document.body.firstChild);
+      if (retry) again.focus();
     };
     if (document.body) show();
     else document.addEventListener('DOMContentLoaded', show);
   }
+
+  // The last key that asks for something (Enter, or one with Ctrl or the command key) pressed
+  // before the page's module has taken the form over: the field takes keys from the first
+  // moment, and the page acts on this one once it can.
+  var asked = null;
+  window.addEventListener(
+    'keydown',
+    function (event) {
+      if (root.hasAttribute('data-ready') || root.hasAttribute('data-failed')) return;
+      if (event.key !== 'Enter' && !event.ctrlKey && !event.metaKey) return;
+      asked = {
+        key: event.key,
+        ctrlKey: event.ctrlKey,
+        shiftKey: event.shiftKey,
+        altKey: event.altKey,
+        metaKey: event.metaKey,
+      };
+    },
+    true,
+  );
+
+  // What the page's module takes from here.
+  window.sandsynlighedStart = {
+    // The key asked for before the page could act, once: null where there was none.
+    takeAsked: function () {
+      var taken = asked;
+      asked = null;
+      return taken;
+    },
+    fail: fail,
+  };
 
   // Capturing: a script element's failed load does not bubble, but passes the window first.
   window.addEventListener(

@@ -46,8 +46,10 @@ export async function startServer(root = site) {
   return {
     url,
     // The hold on a file, where the server was started with SERVE_CONTROL=1 (web/serve.mjs):
-    // 'hold', 'release' or 'held' (how many requests wait) for the file at `path`.
-    control: (what, path) => fetch(`${url}__${what}?path=${encodeURIComponent(path)}`).then((r) => r.text()),
+    // 'hold', 'stall', 'pace' (with `more`: {parts, every}), 'release' or 'held' (how many
+    // requests wait) for the file at `path`.
+    control: (what, path, more = {}) =>
+      fetch(`${url}__${what}?${new URLSearchParams({ path, ...more })}`).then((r) => r.text()),
     async stop() {
       if (child.exitCode !== null) return;
       child.kill('SIGTERM');
