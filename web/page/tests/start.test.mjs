@@ -193,7 +193,7 @@ test('1.96 and Enter typed before the page\'s module runs give the report', asyn
     assert.equal(await page.evaluate(() => document.activeElement.id), 'threshold');
     await page.keyboard.type('1.96');
     await page.keyboard.press('Enter');
-    assert.equal(await page.evaluate(() => document.documentElement.dataset.ready ?? null), null);
+    assert.equal(await page.evaluate(() => 'ready' in document.documentElement.dataset), false);
     await server.control('release', module);
     const shown = await figures(page);
     assert.match(shown[2], /0\.02500/);
@@ -230,7 +230,7 @@ test('a core that stands still is told within 20 s; its button asks again and ke
     const shown = await figures(page);
     assert.match(shown[2], /0\.02500/);
     assert.deepEqual(await state(page), { ready: 'true', alerts: [], loading: false, ok: false });
-    assert.equal(await page.evaluate(() => document.getElementById('start-failure')), null);
+    assert.equal(await page.evaluate(() => document.getElementById('start-failure') !== null), false);
   } finally {
     await context.close();
     await server.stop();
