@@ -1,6 +1,8 @@
 // A tiny static server for the built site, on the loopback interface only:
 //   node web/serve.mjs [folder]      (PORT picks the port, 8080 by default; 0 takes a free one)
 // It prints the address once it listens. No dependency: node's own http.
+// SERVE_COMPRESS=1 compresses what a static host compresses (not the PNG icons), brotli where the
+// browser takes it and gzip otherwise, as such a host serves the site.
 // SERVE_CONTROL=1 (for the tests only) adds /__hold?path=P, /__release?path=P and /__held?path=P:
 // a request for P then waits until released, as a slow network would keep it. /__stall?path=P
 // sends the headers and the first kilobyte of P and then nothing, until released (the answer is
@@ -8,6 +10,7 @@
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
+import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 const root = resolve(process.argv[2] ?? 'build/web');
 const port = Number(process.env.PORT ?? 8080);
@@ -31,6 +34,21 @@ async function file(pathname) {
   if (!info) return null;
   if (info.isDirectory()) return file(join(pathname, 'index.html'));
   return { path, body: await readFile(path) };
+}
+
+const compress = process.env.SERVE_COMPRESS === '1';
+const compressed = new Map(); // `${encoding} ${path}` -> bytes
+function encoded(req, found) {
+  if (!compress || extname(found.path) === '.png') return null;
+  const accepted = req.headers['accept-encoding'] ?? '';
+  const encoding = /\bbr\b/.test(accepted) ? 'br' : /\bgzip\b/.test(accepted) ? 'gzip' : null;
+  if (!encoding) return null;
+  const key = `${encoding} ${found.path}`;
+  if (!compressed.has(key))
+    compressed.set(key, encoding === 'br'
+      ? brotliCompressSync(found.body, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } })
+      : gzipSync(found.body, { level: 9 }));
+  return { encoding, body: compressed.get(key) };
 }
 
 const control = process.env.SERVE_CONTROL === '1';
@@ -66,9 +84,13 @@ const server = createServer(async (req, res) => {
       res.end('not found\n');
       return;
     }
+    const packed = encoded(req, found);
+    if (packed) found.body = packed.body;
     res.writeHead(200, {
       'Content-Type': types[extname(found.path)] ?? 'application/octet-stream',
       'Content-Length': found.body.length,
+      ...(packed ? { 'Content-Encoding': packed.encoding } : {}),
+      ...(compress ? { Vary: 'Accept-Encoding' } : {}),
       // Always asked again, so a new version reaches the service worker's next check.
       'Cache-Control': 'no-cache',
       'X-Content-Type-Options': 'nosniff',

@@ -106,7 +106,6 @@ async function chromium({ locale, args = [] }) {
         screenshot: async (element, options = {}) => Buffer.from(await (element ?? page).screenshot(element ? {} : options)),
         press: (keys) => page.keyboard.press(keys.join('+')),
         type: (text) => page.keyboard.type(text),
-        resize: (viewport) => page.setViewportSize(viewport),
         setOffline: (offline) => context.setOffline(offline),
         allowClipboard: (origin) => context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin }),
         cookies: () => context.cookies(),
@@ -187,7 +186,6 @@ async function firefox({ locale }) {
           for (const key of named.reverse()) await page.keyboard.up(key);
         },
         type: (text) => page.keyboard.type(text),
-        resize: (viewport) => page.setViewport({ ...viewport, deviceScaleFactor: options.deviceScaleFactor ?? 1 }),
         setOffline: (offline) =>
           page.setOfflineMode(offline).catch((error) => {
             // Firefox ESR 140 has no network emulation over BiDi; the tests that go offline stop
@@ -444,7 +442,6 @@ async function webkit({ locale }) {
           const actions = [...text].flatMap((c) => chord([c]));
           await session('POST', '/actions', { actions: [{ type: 'key', id: 'keyboard', actions }] });
         },
-        resize: (viewport) => fitWindow(session, evaluate, viewport),
         setOffline() {
           throw new Unsupported(cannot.offline);
         },
