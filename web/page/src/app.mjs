@@ -499,10 +499,12 @@ function start() {
   if (root.dataset.failed) return;
   root.dataset.ready = 'true';
   performance.mark('form-ready');
-  // What was asked for while the field took keys and this module had not yet run.
-  const asked = boot.takeAsked();
-  if (asked?.key === 'Enter') form.requestSubmit();
-  else if (asked) commandOf(asked)?.();
+  // The last thing asked for while the field took keys and this module had not yet run.
+  const actions = boot
+    .takeAsked()
+    .map((key) => (key.key === 'Enter' && !key.ctrlKey && !key.altKey && !key.metaKey ? () => form.requestSubmit() : commandOf(key)))
+    .filter(Boolean);
+  actions[actions.length - 1]?.();
 
   loadTheCore();
   installPens();

@@ -92,32 +92,33 @@
     else document.addEventListener('DOMContentLoaded', show);
   }
 
-  // The last key that asks for something (Enter, or one with Ctrl or the command key) pressed
-  // before the page's module has taken the form over: the field takes keys from the first
-  // moment, and the page acts on this one once it can.
-  var asked = null;
+  // The keys that may ask for something (Enter, and those with Ctrl or the command key) pressed
+  // before the page's module has taken the form over, the last few: the field takes keys from
+  // the first moment, and the page acts on the last that asks for something once it can.
+  var asked = [];
   window.addEventListener(
     'keydown',
     function (event) {
       if (root.hasAttribute('data-ready') || root.hasAttribute('data-failed')) return;
       if (event.key !== 'Enter' && !event.ctrlKey && !event.metaKey) return;
-      asked = {
+      asked.push({
         key: event.key,
         ctrlKey: event.ctrlKey,
         shiftKey: event.shiftKey,
         altKey: event.altKey,
         metaKey: event.metaKey,
-      };
+      });
+      if (asked.length > 16) asked.shift();
     },
     true,
   );
 
   // What the page's module takes from here.
   window.sandsynlighedStart = {
-    // The key asked for before the page could act, once: null where there was none.
+    // The keys asked for before the page could act, oldest first, once.
     takeAsked: function () {
       var taken = asked;
-      asked = null;
+      asked = [];
       return taken;
     },
     fail: fail,

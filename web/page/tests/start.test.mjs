@@ -171,38 +171,58 @@ const figures = (page) =>
     return /0\.97500/.test(first) && [...document.querySelectorAll('#report .figure')].map((f) => f.textContent);
   }, 30000);
 
-test('1.96 and Enter typed before the page\'s module runs give the report', async () => {
-  let module;
-  const { page, context, server } = await visit({
-    before: async (server, folder) => {
-      module = served(folder, 'app.mjs');
-      await server.control('hold', module);
-      // The module is asked for once the test has the page: held, it would hold up the load.
-      await without(folder, /app\.mjs/);
+describe('keys pressed before the page\'s module runs are acted on once it does', () => {
+  const cases = [
+    {
+      name: '1.96 and Enter give the report; a key after them that asks for nothing changes nothing',
+      keys: async (page) => {
+        await page.keyboard.type('1.96');
+        await page.keyboard.press('Enter');
+        await page.keyboard.press('Control+c');
+      },
+      then: async (page) => {
+        const shown = await figures(page);
+        assert.match(shown[2], /0\.02500/);
+        assert.equal(await page.inputValue('#threshold'), '1.96');
+      },
     },
-  });
-  try {
-    await page.evaluate((src) => {
-      const script = document.createElement('script');
-      script.type = 'module';
-      script.src = src;
-      document.head.append(script);
-    }, module);
-    await until(page, async (held) => (await fetch(`/__held?path=${encodeURIComponent(held)}`).then((r) => r.text())).trim() === '1', 15000, module);
-    // The field has the focus from the first moment, and takes the keys.
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'threshold');
-    await page.keyboard.type('1.96');
-    await page.keyboard.press('Enter');
-    assert.equal(await page.evaluate(() => 'ready' in document.documentElement.dataset), false);
-    await server.control('release', module);
-    const shown = await figures(page);
-    assert.match(shown[2], /0\.02500/);
-    assert.equal(await page.inputValue('#threshold'), '1.96');
-    assert.deepEqual((await state(page)).alerts, []);
-  } finally {
-    await context.close();
-    await server.stop();
-  }
+    {
+      name: 'a command\'s shortcut opens its dialog',
+      keys: (page) => page.keyboard.press('Control+Shift+G'),
+      then: (page) => until(page, () => document.getElementById('find-dialog').open),
+    },
+  ];
+  for (const { name, keys, then } of cases)
+    test(name, async () => {
+      let module;
+      const { page, context, server } = await visit({
+        before: async (server, folder) => {
+          module = served(folder, 'app.mjs');
+          await server.control('hold', module);
+          // The module is asked for once the test has the page: held, it would hold up the load.
+          await without(folder, /app\.mjs/);
+        },
+      });
+      try {
+        await page.evaluate((src) => {
+          const script = document.createElement('script');
+          script.type = 'module';
+          script.src = src;
+          document.head.append(script);
+        }, module);
+        await until(page, async (held) => (await fetch(`/__held?path=${encodeURIComponent(held)}`).then((r) => r.text())).trim() === '1', 15000, module);
+        // The field has the focus from the first moment, and takes the keys.
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'threshold');
+        await keys(page);
+        assert.equal(await page.evaluate(() => 'ready' in document.documentElement.dataset), false);
+        await server.control('release', module);
+        await then(page);
+        assert.deepEqual((await state(page)).alerts, []);
+      } finally {
+        await context.close();
+        await server.stop();
+      }
+    });
 });
 
 test('a core that stands still is told within 20 s; its button asks again and keeps what was typed', async () => {
