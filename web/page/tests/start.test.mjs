@@ -211,8 +211,9 @@ describe('keys pressed before the page\'s module runs are acted on once it does'
           document.head.append(script);
         }, module);
         await until(page, async (held) => (await fetch(`/__held?path=${encodeURIComponent(held)}`).then((r) => r.text())).trim() === '1', 15000, module);
-        // The field has the focus from the first moment, and takes the keys.
-        assert.equal(await page.evaluate(() => document.activeElement.id), 'threshold');
+        // The field takes the keys from the first moment it has the focus (autofocus, at the
+        // first rendering).
+        await until(page, () => document.activeElement.id === 'threshold');
         await keys(page);
         assert.equal(await page.evaluate(() => 'ready' in document.documentElement.dataset), false);
         await server.control('release', module);
@@ -225,22 +226,29 @@ describe('keys pressed before the page\'s module runs are acted on once it does'
     });
 });
 
-test('a core that stands still is told within 20 s; its button asks again and keeps what was typed', async () => {
+// A visit whose core the server serves as `how` says ('stall', or 'pace' with `more`), with
+// 1.96 and Enter typed as soon as the form takes input.
+async function typedWhileTheCoreComes(how, more) {
   let wasm;
-  const { page, context, server } = await visit({
+  const opened = await visit({
     before: async (server, folder) => {
       wasm = served(folder, 'sandsynlighed-core.wasm');
-      await server.control('stall', wasm);
+      await server.control(how, wasm, more);
       await without(folder, /rel="preload"/);
     },
   });
+  await until(opened.page, () => document.documentElement.dataset.ready === 'true');
+  await opened.page.fill('#threshold', '1.96');
+  await opened.page.keyboard.press('Enter');
+  return { ...opened, wasm };
+}
+
+test('a core that stands still is told within 20 s; its button asks again and keeps what was typed', async () => {
+  const began = Date.now();
+  const { page, context, server, wasm } = await typedWhileTheCoreComes('stall');
   try {
-    await until(page, () => document.documentElement.dataset.ready === 'true');
-    await page.fill('#threshold', '1.96');
-    await page.keyboard.press('Enter');
-    const told = Date.now();
     await until(page, () => document.querySelector('[role="alert"]') !== null, 20000);
-    assert.ok(Date.now() - told < 20000);
+    assert.ok(Date.now() - began < 20000);
     assert.deepEqual(await state(page), { ready: null, alerts: [SENTENCES.core], loading: false, ok: true });
     assert.equal(await page.inputValue('#threshold'), '1.96');
     // The button has the focus; the core comes this time, and the Enter waiting gives its report.
@@ -258,19 +266,9 @@ test('a core that stands still is told within 20 s; its button asks again and ke
 });
 
 test('a core that comes slowly, but keeps coming, is waited for', async () => {
-  let wasm;
-  const { page, context, server } = await visit({
-    before: async (server, folder) => {
-      wasm = served(folder, 'sandsynlighed-core.wasm');
-      // Ten parts 2 s apart: 18 s in all, longer than any pause the start allows.
-      await server.control('pace', wasm, { parts: 10, every: 2000 });
-      await without(folder, /rel="preload"/);
-    },
-  });
+  // Ten parts 2 s apart: 18 s in all, longer than any pause the start allows.
+  const { page, context, server } = await typedWhileTheCoreComes('pace', { parts: 10, every: 2000 });
   try {
-    await until(page, () => document.documentElement.dataset.ready === 'true');
-    await page.fill('#threshold', '1.96');
-    await page.keyboard.press('Enter');
     await figures(page);
     assert.deepEqual((await state(page)).alerts, []);
   } finally {
