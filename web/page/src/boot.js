@@ -1,7 +1,8 @@
 // The page's first script: a classic one, run before the modules, so that whatever stops the
 // start (a browser too old for the core, a module that does not load or parse, a core that does
-// not load, any error before the page is up) ends in a sentence saying what happened and what to
-// do, spoken as an alert, instead of "Indlæser …" for ever. Written for old browsers too: no
+// not load or stands still on its way, any error before the page is up) ends in a sentence saying
+// what happened and what to do, spoken as an alert, instead of "Indlæser …" for ever; and so that
+// the keys pressed in the form before the page's module runs are kept for it. Written for old browsers too: no
 // module syntax, no arrow functions, so that it can still say that the browser is too old.
 (function () {
   'use strict';
@@ -137,9 +138,10 @@
     },
     true,
   );
-  // The page marks the core's own failure before it reaches here.
+  // A promise that fails unhandled is a script's fault: the page tells the core's own failure
+  // itself, through `fail`.
   window.addEventListener('unhandledrejection', function () {
-    fail(root.getAttribute('data-core') === 'failed' ? 'core' : 'script');
+    fail('script');
   });
 
   if (!supported()) fail('unsupported');
