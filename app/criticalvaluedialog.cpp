@@ -18,7 +18,8 @@
 
 namespace {
 
-// The question asked last in this run: the probability as typed, and the figure.
+// The question asked last in this run, as long as the core keeps it: the probability as typed,
+// and the figure.
 struct LastQuestion {
     QString probability;
     core::Tail tail = core::StartTail;
@@ -69,6 +70,8 @@ CriticalValueDialog::CriticalValueDialog(QWidget* parent) : QDialog(parent) {
     group->addWidget(TwoSidedNote);
 
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    Buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(core::FindOkText));
+    Buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(core::FindCancelText));
     connect(Buttons, &QDialogButtonBox::accepted, this, &CriticalValueDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &CriticalValueDialog::reject);
 
@@ -126,7 +129,8 @@ void CriticalValueDialog::accept() {
         return Refuse(reading.message);
     probability_ = reading.probability;
     tail_ = SelectedTail();
-    Last() = {text, tail_};
+    if (core::FindQuestionKept == core::Keeping::Session)
+        Last() = {text, tail_};
     QDialog::accept();
 }
 

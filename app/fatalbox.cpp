@@ -1,5 +1,6 @@
 #include "fatalbox.h"
 
+#include "core/form.h"
 #include "core/fpu.h"
 #include "stats/density.h"
 #include "vcl/dialogs.h"
@@ -11,7 +12,7 @@ void ShowFatalError(const char* message) {
     // division by zero or an overflow earlier in the same numeric step. That fault came first
     // and ends the command instead.
     core::RaiseFpuFault(core::PendingFpuFault());
-    vcl::ShowErrorBox(QString::fromUtf8(message), QStringLiteral("Error"));
+    vcl::ShowErrorBox(QString::fromUtf8(message), QString::fromUtf8(core::MessageCaption));
 }
 
 } // namespace

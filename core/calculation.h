@@ -1,7 +1,8 @@
 // The calculation behind OK, without a window: from a distribution, its parameters and a
-// threshold to the three figures of the report and a plan of the picture. The window reads
-// its fields into an Input, runs Begin before it clears the strip and Complete after, draws the
-// plan (pulling the bars from their walk) and writes the report.
+// threshold to the three figures of the report and a plan of the picture. A front end reads
+// its fields into an Input (command.h) and runs Begin before it clears the strip; the drawing
+// (picture.h) then runs Complete and, for the bars, pulls them from their walk, which gives
+// their figures; the report is written last.
 //
 // Every step of arithmetic runs in a floating-point step (fpu.h): a division by zero or an
 // overflow throws EZeroDivide / EOverflow where it happens, and what was drawn before stays.

@@ -69,6 +69,14 @@ std::string ShortcutText(const Shortcut& shortcut) {
     return text + shortcut.key;
 }
 
+std::string KeyLegend() {
+    std::string legend = std::string(EnterKeyName) + KeyJoiner + OkCaption.text;
+    for (const Command* command :
+         {&FindThresholdCommand, &CopyReportCommand, &CopyPictureCommand, &SavePictureCommand})
+        legend += LegendJoiner + ShortcutText(command->shortcut) + KeyJoiner + command->text;
+    return legend;
+}
+
 bool TailOffered(Shape shape, Tail tail) {
     return shape == Shape::Curve || tail != Tail::TwoSided;
 }

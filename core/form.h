@@ -31,6 +31,13 @@ extern const Caption OkCaption;
 extern const Caption ExitCaption;
 extern const Caption CorrelationCaption;
 
+// The box every refusal and fatal fault is told in: its caption and its one button.
+inline constexpr char MessageCaption[] = "Error";
+inline constexpr char MessageButton[] = "OK";
+
+// The report's three panels as one region: its name to a screen reader.
+inline constexpr char ReportName[] = "Resultat";
+
 // The text of a caption as a toolkit that marks its accelerator with "&" takes it: "&" before
 // the key letter, a literal "&" doubled. A letter that is underlined but no key gets no "&".
 std::string Mnemonic(const Caption& caption);
@@ -83,15 +90,26 @@ inline constexpr Command CopyReportCommand = {"Kopiér resultat", {true, true, '
 inline constexpr Command CopyPictureCommand = {"Kopiér billede", {true, true, 'B'}};
 // The page's own: the picture saved as a file, for a worksheet. The window copies it only.
 inline constexpr Command SavePictureCommand = {"Gem billede…", {true, true, 'S'}};
-// Its dialog: a title, a button for each kind of file, and the file's name without its ending.
+// Its dialog: a title, a button for each kind of file, the button that saves nothing, and the
+// file's name without its ending.
 struct SavePictureTexts {
     const char* caption;
     const char* png;
     const char* svg;
+    const char* cancel;
     const char* file;
 };
 inline constexpr SavePictureTexts SavePicture = {"Gem billede", "Som PNG-billede",
-                                                 "Som SVG-tegning", "sandsynlighed"};
+                                                 "Som SVG-tegning", "Annuller", "sandsynlighed"};
+
+// The legend of the keys, for a front end that shows no menu to carry them: Enter's name, the
+// joiner between a key and what it does, the one between two entries.
+inline constexpr char EnterKeyName[] = "Enter";
+inline constexpr char KeyJoiner[] = ": ";
+inline constexpr char LegendJoiner[] = " · ";
+// "Enter: OK · Ctrl+Shift+G: Find grænseværdi… · Ctrl+Shift+C: Kopiér resultat · …", in the
+// order of the buttons.
+std::string KeyLegend();
 
 // The dialog's title, its field (label and name to a screen reader, with the hint a screen
 // reader gives after the name), the frame around the figures and the note under them.
@@ -101,6 +119,15 @@ inline constexpr char ProbabilityName[] = "Sandsynlighed";
 inline constexpr char ProbabilityHint[] = "Et tal mellem 0 og 1";
 extern const Caption FigureCaption;
 inline constexpr char TwoSidedNote[] = "2*: grænseværdien over medianen";
+// The dialog's buttons.
+inline constexpr char FindOkText[] = "OK";
+inline constexpr char FindCancelText[] = "Annuller";
+
+// How long the dialog keeps the question asked last (its probability as typed and its figure)
+// to open with next time: not at all, or for the front end's session (the window's run, a
+// page's tab: a reload keeps it, a new tab or window starts afresh).
+enum class Keeping { Never, Session };
+inline constexpr Keeping FindQuestionKept = Keeping::Session;
 
 // One of the report's figures as the dialog offers it: its tag as the report shows it, and
 // what it is to a screen reader.

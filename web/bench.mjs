@@ -2,7 +2,9 @@
 // on a first visit and on a repeat visit from the service worker, each beside a plain HTML page
 // with the same controls and one module script served by the same server in the same run; Enter
 // to the drawn report on a phone's canvas 1080 device pixels wide at ratio 3, and the size of the
-// core's answer for it; the bytes a first visit transfers.
+// core's answer for it; the bytes a first visit transfers; and a slow phone's first visit, from
+// navigation to the first report with 1.96 and Enter typed as soon as the field takes keys, the
+// site served as it is and compressed as a static host serves it.
 //   node web/bench.mjs            (after bash scripts/web.sh build)
 import { cp, mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -11,6 +13,10 @@ import { launch, openPage, site, startServer } from './page/tests/harness.mjs';
 import { builtCore } from './page/tests/built.mjs';
 
 const RUNS = 20;
+const PHONE_RUNS = 9;
+// The slow phone: 150 ms latency, 1.6 Mbit/s down and 750 kbit/s up, the processor 4 times slower.
+const PHONE = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
+const PHONE_CPU = 4;
 const ENTERS = 400;
 const quantile = (values, q) => [...values].sort((a, b) => a - b)[Math.min(values.length - 1, Math.floor(q * values.length))];
 const median = (values) => quantile(values, 0.5);
@@ -80,6 +86,50 @@ for (let run = 0; run < RUNS; run++) {
   }
 }
 
+// One first visit of the slow phone: the time from navigation to the first report, and the bytes
+// it transferred.
+async function phoneVisit(url) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  let transferred = 0;
+  await cdp.send('Network.enable');
+  cdp.on('Network.loadingFinished', (e) => (transferred += e.encodedDataLength));
+  cdp.on('Network.responseReceived', ({ response }) => {
+    const encoding = Object.entries(response.headers).find(([name]) => name.toLowerCase() === 'content-encoding');
+    if (encoding) encodings.add(encoding[1]);
+  });
+  await cdp.send('Network.emulateNetworkConditions', PHONE);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: PHONE_CPU });
+  const raw = page.native.page;
+  await raw.addInitScript(() => {
+    document.addEventListener('DOMContentLoaded', () => {
+      const first = document.getElementById('figure-0');
+      new MutationObserver(() => {
+        if (/0[.,]97500/.test(first.textContent)) window.firstReport ??= performance.now();
+      }).observe(first, { childList: true, characterData: true, subtree: true });
+    });
+  });
+  await raw.goto(url, { waitUntil: 'commit' });
+  await raw.waitForFunction(() => document.activeElement?.id === 'threshold', null, { polling: 10 });
+  await raw.keyboard.type('1.96');
+  await raw.keyboard.press('Enter');
+  const time = await (await raw.waitForFunction(() => window.firstReport, null, { polling: 10, timeout: 30000 })).jsonValue();
+  // What the visit asks for after its report (the icons, the manifest) counts as well.
+  await page.waitForTimeout(1500);
+  await context.close();
+  return { time, transferred };
+}
+
+const phone = { plain: [], compressed: [] };
+const encodings = new Set();
+const compressedServer = await startServer(root, { SERVE_COMPRESS: '1' });
+for (let run = 0; run < PHONE_RUNS; run++) {
+  phone.plain.push(await phoneVisit(`${server.url}page/`));
+  phone.compressed.push(await phoneVisit(`${compressedServer.url}page/`));
+}
+await compressedServer.stop();
+
 // A phone's width whose canvas (the page's width less its margins) is 360 CSS pixels.
 const { page, context } = await openPage(browser, `${server.url}page/`,
                                          { viewport: { width: 384, height: 800 }, deviceScaleFactor: 3 });
@@ -116,3 +166,13 @@ const answer = core.answerBytes('calculate', JSON.stringify({
 console.log(`Enter to the drawn report (normal 0 1 1.96, canvas ${device.width} x ${device.height} at ratio ${device.ratio}): median ${quantile(enter, 0.5).toFixed(3)} ms, 95th percentile ${quantile(enter, 0.95).toFixed(3)} ms (${ENTERS} runs; goal <= 2 ms)`);
 console.log(`the core's answer for it: ${answer.length} bytes`);
 console.log(`bytes transferred on a first visit: ${(bytes / 1024).toFixed(1)} KiB (goal <= 300 KiB)`);
+for (const [served, goal] of [['plain', 'no slower than 1400 ms'], ['compressed', '<= 1000 ms']]) {
+  const visits = phone[served];
+  const times = visits.map((v) => v.time);
+  console.log(
+    `slow phone (${PHONE.latency} ms, ${PHONE.downloadThroughput * 8 / 1e6} Mbit/s, processor ${PHONE_CPU}x slower), ` +
+      `served ${served === 'plain' ? 'as it is' : `compressed (${[...encodings].join(', ')})`}: navigation to the first report, typed at once, ` +
+      `median ${ms(median(times))} (slowest ${ms(Math.max(...times))}; goal ${goal}; ${PHONE_RUNS} visits), ` +
+      `${(median(visits.map((v) => v.transferred)) / 1024).toFixed(1)} KiB transferred`,
+  );
+}

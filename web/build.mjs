@@ -46,12 +46,14 @@ for (const input of inputs) {
   (extname(name) === '.mjs' ? modules : files).set(name, await readFile(input));
 }
 if (!modules.has('core.mjs')) throw new Error('no core.mjs among the given files');
+let table;
 const staging = await mkdtemp(join(tmpdir(), 'sandsynlighed-web-'));
 try {
   for (const [name, contents] of modules) await writeFile(join(staging, name), contents);
   for (const name of files.keys()) if (extname(name) === '.wasm') await writeFile(join(staging, name), files.get(name));
   const { loadCore } = await import(pathToFileURL(join(staging, 'core.mjs')).href);
-  await writeFile(join(staging, 'table.json'), JSON.stringify((await loadCore()).table()));
+  table = (await loadCore()).table();
+  await writeFile(join(staging, 'table.json'), JSON.stringify(table));
   const bundled = await build({
     entryPoints: [join(staging, 'app.mjs')],
     bundle: true,
@@ -95,7 +97,19 @@ function preloads() {
   return lines.join('\n');
 }
 
-let page = relocate(await readFile(join(sources, 'index.html'), 'utf8'));
+// The words the page shows before its module runs, written in by the build from the core's
+// table: "@texts.threshold.name@" is the table's texts.threshold.name, "@answers.upper.name@" its
+// answers.upper.name.
+function words(text) {
+  const html = { '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' };
+  return text.replace(/@((?:texts|answers)(?:\.\w+)+)@/g, (marker, path) => {
+    const value = path.split('.').reduce((at, key) => at?.[key], table);
+    if (typeof value !== 'string') throw new Error(`index.html: ${marker} is no text of the table`);
+    return value.replace(/[&<>"]/g, (c) => html[c]);
+  });
+}
+
+let page = words(relocate(await readFile(join(sources, 'index.html'), 'utf8')));
 const entry = '<script src="';
 if (!page.includes(entry)) throw new Error('index.html: no script to put the preloads before');
 page = page.replace(entry, `${preloads()}\n${entry}`);

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <cmath>
@@ -41,6 +42,11 @@ TEST_F(CriticalValueDialogTest, EnterReadsTheProbabilityAndTheFigure) {
     vcl::SetDecimalSeparator(',');
     auto dialog = Open();
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Find grænseværdi"));
+    // The buttons say what the page's say, whatever language Qt's own texts are in.
+    const auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("OK"));
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Annuller"));
     EXPECT_EQ(QApplication::focusWidget(), dialog->ProbabilityEdit);
     EXPECT_TRUE(dialog->UpperButton->isChecked());
     dialog->LowerButton->click();

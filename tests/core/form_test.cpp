@@ -82,10 +82,16 @@ TEST(FormTest, TheKeysOfOneFormAreDistinct) {
         EXPECT_GE(keys.size(), 2u);
     }
     std::set<std::string> shortcuts;
-    for (const core::Command& c :
-         {core::FindThresholdCommand, core::CopyReportCommand, core::CopyPictureCommand})
+    for (const core::Command& c : {core::FindThresholdCommand, core::CopyReportCommand,
+                                   core::CopyPictureCommand, core::SavePictureCommand})
         EXPECT_TRUE(shortcuts.insert(core::ShortcutText(c.shortcut)).second) << c.text;
     EXPECT_EQ(core::ShortcutText(core::FindThresholdCommand.shortcut), "Ctrl+Shift+G");
+}
+
+TEST(FormTest, TheLegendNamesEveryKeyInTheButtonsOrder) {
+    EXPECT_EQ(core::KeyLegend(), "Enter: OK · Ctrl+Shift+G: Find grænseværdi… · "
+                                 "Ctrl+Shift+C: Kopiér resultat · Ctrl+Shift+B: Kopiér billede · "
+                                 "Ctrl+Shift+S: Gem billede…");
 }
 
 // Every change enables fields the row has, and the focus goes into one it enables.

@@ -79,11 +79,10 @@ private:
 // them from there in rows of `row` numbers.
 std::vector<double> g_numbers;
 
-void Numbers(Json& json, const double* numbers, std::size_t count, int row) {
-    const std::size_t start = g_numbers.size();
-    g_numbers.insert(g_numbers.end(), numbers, numbers + count);
+// The numbers from `start` to the end of g_numbers, as rows of `row`.
+void Numbers(Json& json, std::size_t start, int row) {
     json.Raw("{\"at\":").Integer(static_cast<long long>(start));
-    json.Raw(",\"count\":").Integer(static_cast<long long>(count / row));
+    json.Raw(",\"count\":").Integer(static_cast<long long>((g_numbers.size() - start) / row));
     json.Raw(",\"row\":").Integer(row).Raw("}");
 }
 
@@ -119,7 +118,6 @@ void WritePicture(Json& json, const core::FigureDevice& device,
     // The ratio as asked, to its last bit (17 significant digits read back to the same double).
     json.Raw(",\"ratio\":").Raw(core::SignificantText(device.ratio, 17).c_str());
     json.Raw(",\"items\":[");
-    std::vector<double> points;
     bool first = true;
     for (const core::FigureItem& item : picture.Items()) {
         json.Raw(first ? "{\"kind\":" : ",{\"kind\":");
@@ -146,10 +144,10 @@ void WritePicture(Json& json, const core::FigureDevice& device,
             json.Raw(",\"cap\":").String(item.cap == core::Cap::Butt ? "butt" : "round");
         }
         json.Raw(",\"points\":");
-        points.clear();
+        const std::size_t start = g_numbers.size();
         for (const core::Point& p : item.points)
-            points.insert(points.end(), {p.x, p.y});
-        Numbers(json, points.data(), points.size(), 2);
+            g_numbers.insert(g_numbers.end(), {p.x, p.y});
+        Numbers(json, start, 2);
         json.Raw("}");
     }
     json.Raw("]}");
@@ -445,9 +443,11 @@ const char* TailTag(core::Tail tail) {
     return "";
 }
 
-// [{key, label, fields: [{name, integer, start}], shape, correlation, select, tails}]: `select`
-// what a selection of the row does to the fields, `tails` the figures "Find grænseværdi…"
-// offers for it, in the dialog's order: {tail, label, name}.
+// [{key, label, fields: [{name, integer, start}], shape, correlation, select, tails,
+// offeredTail, twoSidedNote}]: `select` what a selection of the row does to the fields, `tails`
+// the figures "Find grænseværdi…" offers for it, in the dialog's order: {tail, label, name};
+// `offeredTail` the figure checked for each one asked, `twoSidedNote` whether the note on 2*
+// shows.
 void WriteRows(Json& json) {
     json.Raw("[");
     bool first = true;
@@ -476,7 +476,15 @@ void WriteRows(Json& json) {
             json.Raw(",\"label\":").String(choice.tag).Raw(",\"name\":").String(choice.name);
             json.Raw("}");
         }
-        json.Raw("]}");
+        json.Raw("],\"offeredTail\":{");
+        bool firstAsked = true;
+        for (const core::TailChoice& asked : core::TailChoices) {
+            json.Raw(firstAsked ? "" : ",").String(asked.tag).Raw(":");
+            json.String(TailTag(core::OfferedTail(d.shape, asked.tail)));
+            firstAsked = false;
+        }
+        json.Raw("},\"twoSidedNote\":").Bool(core::TailOffered(d.shape, core::Tail::TwoSided));
+        json.Raw("}");
     }
     json.Raw("]");
 }
@@ -523,6 +531,10 @@ void WriteTexts(Json& json) {
     WriteCommand(json, core::CopyPictureCommand);
     json.Raw(",\"savePicture\":");
     WriteCommand(json, core::SavePictureCommand);
+    json.Raw("},\"keys\":").String(core::KeyLegend());
+    json.Raw(",\"report\":").String(core::ReportName);
+    json.Raw(",\"message\":{\"caption\":").String(core::MessageCaption);
+    json.Raw(",\"ok\":").String(core::MessageButton);
     json.Raw("},\"find\":{\"caption\":").String(core::FindCaption);
     json.Raw(",\"probability\":{\"label\":");
     WriteCaption(json, core::ProbabilityLabel);
@@ -530,10 +542,15 @@ void WriteTexts(Json& json) {
     json.Raw(",\"hint\":").String(core::ProbabilityHint).Raw("},\"figure\":");
     WriteCaption(json, core::FigureCaption);
     json.Raw(",\"twoSidedNote\":").String(core::TwoSidedNote);
-    json.Raw(",\"start\":").String(TailTag(core::StartTail)).Raw("}");
+    json.Raw(",\"start\":").String(TailTag(core::StartTail));
+    json.Raw(",\"ok\":").String(core::FindOkText).Raw(",\"cancel\":").String(core::FindCancelText);
+    json.Raw(",\"kept\":")
+        .String(core::FindQuestionKept == core::Keeping::Session ? "session" : "never")
+        .Raw("}");
     const core::SavePictureTexts& save = core::SavePicture;
     json.Raw(",\"save\":{\"caption\":").String(save.caption);
     json.Raw(",\"png\":").String(save.png).Raw(",\"svg\":").String(save.svg);
+    json.Raw(",\"cancel\":").String(save.cancel);
     json.Raw(",\"file\":").String(save.file).Raw("}}");
 }
 

@@ -20,27 +20,67 @@ async function moduleBytes() {
   return readFile(moduleUrl);
 }
 
+// A download that makes no progress for this long has failed: a network that stalls (a phone
+// between cells, a server that sends the headers and then nothing) would otherwise leave the
+// start waiting for ever. A slow download that keeps coming is never cut off.
+export const STALL_MS = 15000;
+
+// The response's body as it arrives, failing once it has stood still for `stallMs`; `stalled`
+// aborts the request itself.
+function watched(response, stallMs, stalled) {
+  const reader = response.body.getReader();
+  let timer;
+  const body = new ReadableStream({
+    async pull(controller) {
+      const stall = new Promise((_, reject) => {
+        timer = setTimeout(() => reject(new Error(`${moduleUrl}: no data for ${stallMs} ms`)), stallMs);
+      });
+      try {
+        const { done, value } = await Promise.race([reader.read(), stall]);
+        if (done) controller.close();
+        else controller.enqueue(value);
+      } catch (error) {
+        stalled();
+        controller.error(error);
+        throw error;
+      } finally {
+        clearTimeout(timer);
+      }
+    },
+    cancel: (reason) => reader.cancel(reason),
+  });
+  return new Response(body, { status: response.status, headers: response.headers });
+}
+
 // In a browser the module is compiled while it downloads, where the server names its type (a
 // compiler reading a stream insists on that), and after the download where it does not.
-async function compiledModule() {
-  const response = await fetch(moduleUrl);
+async function compiledModule(stallMs) {
+  const abort = new AbortController();
+  const waiting = setTimeout(() => abort.abort(new Error(`${moduleUrl}: no answer for ${stallMs} ms`)), stallMs);
+  let response;
+  try {
+    response = await fetch(moduleUrl, { signal: abort.signal });
+  } finally {
+    clearTimeout(waiting);
+  }
   if (!response.ok) {
     throw new Error(`${moduleUrl}: ${response.status} ${response.statusText}`);
   }
   const type = response.headers.get('Content-Type') ?? '';
+  const body = response.body ? watched(response, stallMs, () => abort.abort()) : response;
   if (typeof WebAssembly.compileStreaming === 'function' && /^application\/wasm\b/i.test(type)) {
-    return WebAssembly.compileStreaming(response);
+    return WebAssembly.compileStreaming(body);
   }
-  return WebAssembly.compile(await response.arrayBuffer());
+  return WebAssembly.compile(await body.arrayBuffer());
 }
 
 // The glue over the compiled module. The glue never settles its promise when instantiation fails
 // in an instantiateWasm of its caller's, so that failure is raced against it.
-async function instantiate() {
+async function instantiate(stallMs) {
   if (moduleUrl.protocol === 'file:') {
     return createSandsynlighedCore({ wasmBinary: await moduleBytes() });
   }
-  const compiled = await compiledModule();
+  const compiled = await compiledModule(stallMs);
   let failed;
   const failure = new Promise((_, reject) => (failed = reject));
   const instantiateWasm = (imports, done) => {
@@ -77,8 +117,9 @@ function cString(wasm, pointer) {
   return heap.slice(pointer, heap.indexOf(0, pointer));
 }
 
-export async function loadCore() {
-  const wasm = await instantiate();
+// `stallMs`: how long the module's download may stand still before the load fails.
+export async function loadCore({ stallMs = STALL_MS } = {}) {
+  const wasm = await instantiate(stallMs);
   const decoder = new TextDecoder();
   const call = (name, request) => JSON.parse(decoder.decode(answerBytes(wasm, name, request)));
 
@@ -99,10 +140,12 @@ export async function loadCore() {
     for (const item of picture.items) if (item.points) item.points = rows(numbers, item.points);
   }
 
-  const table = JSON.parse(decoder.decode(cString(wasm, wasm._sandsynlighed_table())));
+  // Read when first asked: the page builds from the table its build wrote, and never asks.
+  let table = null;
+  const readTable = () => (table ??= JSON.parse(decoder.decode(cString(wasm, wasm._sandsynlighed_table()))));
 
   return {
-    table: () => structuredClone(table),
+    table: () => structuredClone(readTable()),
     /**
      * OK.
      * @param {object} request  a calculateRequest of contract.schema.json

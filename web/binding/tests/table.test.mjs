@@ -53,7 +53,7 @@ test('the commands beside OK have shortcuts of their own; saving has its dialog\
                    { text: 'Gem billede…', shortcut: { text: 'Ctrl+Shift+S', control: true,
                                                        shift: true, key: 'S' } });
   assert.deepEqual(texts.save, { caption: 'Gem billede', png: 'Som PNG-billede',
-                                 svg: 'Som SVG-tegning', file: 'sandsynlighed' });
+                                 svg: 'Som SVG-tegning', cancel: 'Annuller', file: 'sandsynlighed' });
 });
 
 test('a selection enables exactly its row\'s fields and focuses the first; the label none', () => {
@@ -87,6 +87,11 @@ test('the figures of the way back: the curves offer <, 2*, >, the bars no 2*', (
     assert.deepEqual(tags, row.shape === 'bars' ? ['<', '>'] : ['<', '2*', '>'], row.key);
     for (const t of row.tails) assert.equal(t.label, t.tail);
     assert.ok(tags.includes(texts.find.start), row.key);
+    // A figure asked that the row does not offer gives way to the start's; the note on 2* shows
+    // where 2* does.
+    const bars = row.shape === 'bars';
+    assert.deepEqual(row.offeredTail, { '<': '<', '2*': bars ? texts.find.start : '2*', '>': '>' }, row.key);
+    assert.equal(row.twoSidedNote, !bars, row.key);
   }
   const curve = rows.find((row) => row.shape === 'curve');
   assert.deepEqual(curve.tails.map((t) => t.name), [
@@ -113,4 +118,14 @@ test('calculate names the drawing and says what it shows', () => {
     + 'rød streg. Arealet under kurven til venstre for grænseværdien er farvet: P(X < 1.96) = '
     + '0.97500. Arealet til højre har en anden farve: P(X > 1.96) = 0.02500.');
   assert.notEqual(curve.name, curve.description);
+});
+
+test('the boxes\' words, the report\'s name and the legend of the keys', () => {
+  assert.deepEqual(texts.message, { caption: 'Error', ok: 'OK' });
+  assert.deepEqual([texts.find.ok, texts.find.cancel, texts.find.kept], ['OK', 'Annuller', 'session']);
+  assert.equal(texts.report, 'Resultat');
+  // Enter first, then every command's shortcut as the table gives it, in the buttons' order.
+  const { find, copyReport, copyPicture, savePicture } = texts.commands;
+  assert.equal(texts.keys, [`Enter: ${texts.ok.text}`,
+                            ...[find, copyReport, copyPicture, savePicture].map((c) => `${c.shortcut.text}: ${c.text}`)].join(' · '));
 });

@@ -16,6 +16,9 @@ import { copyTable, installAnswers, setUpperText, showAnswers, upperText } from 
 const $ = (id) => document.getElementById(id);
 
 const LAST_QUESTION = 'sandsynlighed.findQuestion';
+// What boot.js, the page's first script, offers: the key asked for before this module ran, and
+// the start's failure.
+const boot = window.sandsynlighedStart;
 
 // The browser's language decides the decimal separator of input and report, as the regional
 // settings do for the window. A language Intl refuses (WebKit under the C locale says "C") reads
@@ -44,9 +47,9 @@ const saveDialog = $('save-dialog');
 let paletteRoot = null;
 
 let core = null; // once loaded
-let coreLoaded = null; // the promise of it
 let texts = null; // the form's words and the rules that belong to no row
 let rows = [];
+let justSelected = null; // the radio button whose selection has just moved the focus
 let lastReport = null; // what the copy command copies: the report shown
 let picture = null; // what the canvas shows
 let pictured = null; // the request whose picture it is, asked afresh at another size
@@ -117,7 +120,19 @@ function buildRows(table) {
     group.append(row);
     const item = { entry, radio, fields, checkbox, checkboxLabel: extras[0] ?? null };
     radio.addEventListener('change', () => {
-      if (radio.checked) apply(entry.select, item);
+      if (!radio.checked) return;
+      apply(entry.select, item);
+      justSelected = radio;
+      setTimeout(() => {
+        if (justSelected === radio) justSelected = null;
+      });
+    });
+    // WebKit focuses the radio button of a clicked label after its change has run: the focus
+    // goes on into the field the rule named, as in the other engines.
+    radio.addEventListener('focus', () => {
+      if (justSelected !== radio) return;
+      justSelected = null;
+      apply(entry.select, item);
     });
     return item;
   });
@@ -126,7 +141,10 @@ function buildRows(table) {
   apply(texts.start.change, start);
 }
 
-// The form's words outside the rows.
+// The table's commands and the buttons that give them.
+const COMMAND_BUTTONS = { find: 'find', copyReport: 'copy-report', copyPicture: 'copy-picture', savePicture: 'save-picture' };
+
+// The form's words outside the rows (those shown before this module runs the build wrote in).
 function showTexts() {
   document.title = texts.window;
   $('title').textContent = texts.window;
@@ -135,16 +153,14 @@ function showTexts() {
   threshold.setAttribute('aria-label', texts.threshold.name);
   $('ok').replaceChildren(...caption(texts.ok));
   giveKey($('ok'), texts.ok);
-  const commands = { find: 'find', copyReport: 'copy-report', copyPicture: 'copy-picture', savePicture: 'save-picture' };
-  const keys = [`Enter: ${texts.ok.text}`];
-  for (const [name, id] of Object.entries(commands)) {
+  for (const [name, id] of Object.entries(COMMAND_BUTTONS)) {
     const { text, shortcut } = texts.commands[name];
     $(id).textContent = text;
+    // The modifiers as ARIA spells them.
     const parts = [...(shortcut.control ? ['Control'] : []), ...(shortcut.shift ? ['Shift'] : []), shortcut.key];
     $(id).setAttribute('aria-keyshortcuts', parts.join('+'));
-    keys.push(`${shortcut.text}: ${text}`);
   }
-  $('keys').textContent = keys.join(' · ');
+  $('keys').textContent = texts.keys;
   texts.notice.forEach((text, i) => {
     $(`figure-${i}`).textContent = text;
   });
@@ -316,12 +332,19 @@ function calculate() {
   return result;
 }
 
-// What needs the core runs at once when it is there, else once it has loaded (and never if it
-// fails: the start's failure is told instead).
+// What needs the core runs at once when it is there, else once it has loaded: the last one asked
+// for, once. A core that fails to load is told by the start's failure, and a retry that loads it
+// runs what was asked meanwhile.
+let waiting = null;
 function withCore(action) {
   if (core) return action();
-  coreLoaded?.then(action, () => {});
+  waiting = action;
   return undefined;
+}
+function runWaiting() {
+  const action = waiting;
+  waiting = null;
+  action?.();
 }
 
 form.addEventListener('submit', (event) => {
@@ -348,9 +371,15 @@ $('threshold-label').addEventListener('click', (event) => {
 
 // ---- Find grænseværdi… ---------------------------------------------------------------------
 
+// The question asked last, kept as long as the core's table says: for the tab's session, which a
+// reload keeps and a new tab starts afresh.
+function questionStore() {
+  return texts.find.kept === 'session' ? sessionStorage : null;
+}
+
 function readLastQuestion() {
   try {
-    const saved = JSON.parse(localStorage.getItem(LAST_QUESTION) ?? 'null');
+    const saved = JSON.parse(questionStore()?.getItem(LAST_QUESTION) ?? 'null');
     const known = rows.some((row) => row.entry.tails.some(({ tail }) => tail === saved?.tail));
     if (saved && typeof saved.probability === 'string' && known) return saved;
   } catch {
@@ -361,7 +390,7 @@ function readLastQuestion() {
 
 function saveLastQuestion(question) {
   try {
-    localStorage.setItem(LAST_QUESTION, JSON.stringify(question));
+    questionStore()?.setItem(LAST_QUESTION, JSON.stringify(question));
   } catch {
     // Storage refused (private mode, quota): the dialog just starts empty next time.
   }
@@ -371,10 +400,9 @@ function openFind() {
   const row = selectedRow();
   if (!texts || !row || findDialog.open || errorDialog.open) return;
   const last = readLastQuestion();
-  // The figures this distribution offers; one asked last that it does not offer gives way to the
-  // one checked at start.
+  // The figures this distribution offers, and the one the core checks for the one asked last.
   const offered = row.entry.tails;
-  const tail = offered.some((t) => t.tail === last.tail) ? last.tail : texts.find.start;
+  const tail = row.entry.offeredTail[last.tail];
   $('tail-choices').replaceChildren(
     ...offered.map((choice) => {
       const radio = element('input', { type: 'radio', name: 'tail', value: choice.tail, 'aria-label': choice.name });
@@ -384,7 +412,7 @@ function openFind() {
     }),
   );
   keyToCheckedFigure();
-  $('two-sided-note').hidden = !offered.some((t) => t.tail === '2*');
+  $('two-sided-note').hidden = !row.entry.twoSidedNote;
   probability.value = last.probability;
   openDialog(findDialog, probability);
   probability.select();
@@ -502,13 +530,23 @@ $('copy-report').addEventListener('click', quietly(copyReport));
 $('copy-picture').addEventListener('click', quietly(copyPicture));
 $('copy-table').addEventListener('click', quietly(copyTable));
 
+// The command of the core's table whose shortcut a key is, or null.
+const COMMANDS = { find: openFind, copyReport: quietly(copyReport), copyPicture: quietly(copyPicture), savePicture: openSave };
+function commandOf(key) {
+  if (!texts || key.altKey || key.metaKey) return null;
+  for (const [name, command] of Object.entries(COMMANDS)) {
+    const { shortcut } = texts.commands[name];
+    if (key.ctrlKey === shortcut.control && key.shiftKey === shortcut.shift &&
+        key.key.toLowerCase() === shortcut.key.toLowerCase())
+      return command;
+  }
+  return null;
+}
+
 // The window's shortcuts, wherever the focus is on the form.
 document.addEventListener('keydown', (event) => {
-  if (!event.ctrlKey || !event.shiftKey || event.altKey || event.metaKey) return;
-  if (!texts || errorDialog.open || findDialog.open || saveDialog.open) return;
-  const key = event.key.toLowerCase();
-  const command = { g: openFind, c: quietly(copyReport), b: quietly(copyPicture),
-                    [texts.commands.savePicture.shortcut.key.toLowerCase()]: openSave }[key];
+  if (errorDialog.open || findDialog.open || saveDialog.open) return;
+  const command = commandOf(event);
   if (!command) return;
   event.preventDefault();
   command();
@@ -533,37 +571,55 @@ function start() {
   if (root.dataset.failed) return;
   root.dataset.ready = 'true';
   performance.mark('form-ready');
+  paletteRoot = installPalette(document);
+  // The last thing asked for while the field took keys and this module had not yet run.
+  const actions = boot
+    .takeAsked()
+    .map((key) => (key.key === 'Enter' && !key.ctrlKey && !key.altKey && !key.metaKey ? () => form.requestSubmit() : commandOf(key)))
+    .filter(Boolean);
+  actions[actions.length - 1]?.();
 
-  // The core compiles while the form is laid out and drawn. boot.js tells its failure, and the
-  // form then stops taking input.
+  loadTheCore();
+  new ResizeObserver(refit).observe(canvas);
+  watchPixelRatio();
+}
+
+// The core compiles while the form is laid out and drawn. A core that does not arrive is told by
+// boot.js, with a button that asks for it again: the form meanwhile takes no input, and keeps
+// its texts.
+function loadTheCore() {
+  const root = document.documentElement;
   root.dataset.core = 'loading';
-  coreLoaded = loadCore().then(
+  loadCore().then(
     (loaded) => {
       core = loaded;
       root.dataset.core = 'loaded';
-      return loaded;
+      if (root.dataset.failed) return;
+      up();
     },
     (error) => {
+      console.warn('core not loaded:', error);
       root.dataset.core = 'failed';
-      // Unhandled below, it reaches boot.js, which tells it.
-      throw error;
+      boot.fail('core', () => {
+        threshold.focus();
+        loadTheCore();
+      });
     },
   );
+}
 
-  paletteRoot = installPalette(document);
-  new ResizeObserver(refit).observe(canvas);
-  watchPixelRatio();
-  coreLoaded.then(() => {
-    if (root.dataset.failed) return;
-    openLink();
-    window.addEventListener('hashchange', openLink);
-    // The offline copy is made once the page is up: its downloads would only slow the start.
-    if ('serviceWorker' in navigator && window.isSecureContext) {
-      navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch((error) => {
-        console.warn('offline copy not installed:', error);
-      });
-    }
-  });
+// Once the core has loaded: the address's calculation, what was asked for meanwhile, and the
+// offline copy.
+function up() {
+  openLink();
+  window.addEventListener('hashchange', openLink);
+  runWaiting();
+  // The offline copy is made once the page is up: its downloads would only slow the start.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch((error) => {
+      console.warn('offline copy not installed:', error);
+    });
+  }
 }
 
 // An address with a calculation: its texts typed into the form and OK, as a user would.

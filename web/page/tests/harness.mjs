@@ -34,9 +34,10 @@ export function serveAndLaunch(take) {
   });
 }
 
-export async function startServer(root = site) {
+// `env`: more of web/serve.mjs's settings (SERVE_COMPRESS).
+export async function startServer(root = site, env = {}) {
   const child = spawn(process.execPath, [resolve(repo, 'web', 'serve.mjs'), root], {
-    env: { ...process.env, PORT: '0' },
+    env: { ...process.env, ...env, PORT: '0' },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
   const lines = createInterface({ input: child.stdout });
@@ -46,8 +47,10 @@ export async function startServer(root = site) {
   return {
     url,
     // The hold on a file, where the server was started with SERVE_CONTROL=1 (web/serve.mjs):
-    // 'hold', 'release' or 'held' (how many requests wait) for the file at `path`.
-    control: (what, path) => fetch(`${url}__${what}?path=${encodeURIComponent(path)}`).then((r) => r.text()),
+    // 'hold', 'stall', 'pace' (with `more`: {parts, every}), 'release' or 'held' (how many
+    // requests wait) for the file at `path`.
+    control: (what, path, more = {}) =>
+      fetch(`${url}__${what}?${new URLSearchParams({ path, ...more })}`).then((r) => r.text()),
     async stop() {
       if (child.exitCode !== null) return;
       child.kill('SIGTERM');
@@ -366,10 +369,6 @@ class Page {
     return this.evaluate(() => document.title);
   }
 
-  content() {
-    return this.evaluate(() => new XMLSerializer().serializeToString(document));
-  }
-
   url() {
     return this.evaluate(() => location.href);
   }
@@ -385,10 +384,6 @@ class Page {
   // A viewport of another size for this page (WebKit: no narrower than MiniBrowser's window).
   setViewportSize(viewport) {
     return this.session.resize(viewport);
-  }
-
-  waitForEvent(event) {
-    throw new Error(`waitForEvent('${event}') has no counterpart in every engine: reloadedBy(page, action) waits for a new page`);
   }
 
   waitForTimeout(ms) {
@@ -482,27 +477,8 @@ class Locator {
     return new Locator(this.page, [...this.chain, { nth: index }]);
   }
 
-  first() {
-    return this.nth(0);
-  }
-
-  last() {
-    return this.nth(-1);
-  }
-
   count() {
     return this.page._on(this.chain, (found) => found.length);
-  }
-
-  async waitFor({ state = 'visible', timeout = 15000 } = {}) {
-    const end = Date.now() + timeout;
-    for (;;) {
-      const [count, visible] = await this.page._on(this.chain, (found) =>
-        [found.length, found.some((e) => e.checkVisibility({ visibilityProperty: true }))]);
-      if ({ attached: count > 0, detached: count === 0, visible, hidden: !visible }[state]) return;
-      if (Date.now() > end) throw new Error(`${JSON.stringify(this.chain)} not ${state} within ${timeout} ms`);
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
   }
 
   // The one element found, waited for a while as a user waits for a control to appear.
@@ -547,10 +523,6 @@ class Locator {
     return this.setChecked(true);
   }
 
-  uncheck() {
-    return this.setChecked(false);
-  }
-
   isChecked() {
     return this.evaluate((e) => (e.getAttribute('aria-checked') ? e.getAttribute('aria-checked') === 'true' : e.checked));
   }
@@ -562,10 +534,6 @@ class Locator {
 
   isDisabled() {
     return this.evaluate((e) => e.matches(':disabled'));
-  }
-
-  isEnabled() {
-    return this.evaluate((e) => !e.matches(':disabled'));
   }
 
   focus() {

@@ -94,6 +94,14 @@ for (const scheme of ['light', 'dark']) {
     const dark = scheme === 'dark';
     const luminous = (c) => c.reduce((a, b) => a + b, 0) / 3 > 128;
     assert.equal(luminous(drawing.background), !dark);
+    // Every control in the scheme's colours, unticked ones too: the commonest colour of each is
+    // light in the light scheme and dark in the dark one.
+    await page.locator('input[name="distribution"]').nth(1).check(); // t shows Corr.C.
+    for (const control of ['input[name="distribution"][value="normal"]', 'input[name="distribution"]:checked',
+                           '.correlation input', '#threshold', '#ok']) {
+      const [[commonest]] = Object.entries(await pixels(page, control)).sort((a, b) => b[1] - a[1]);
+      assert.equal(luminous(rgb(commonest)), !dark, `${control}: ${commonest}`);
+    }
     await context.close();
   });
 }

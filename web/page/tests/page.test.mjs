@@ -262,6 +262,9 @@ describe('find', () => {
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.getElementById('find-dialog').open);
     assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Find grænseværdi…');
+    // It is kept for the tab's session, which a new tab starts afresh, not for ever.
+    assert.deepEqual(await page.evaluate(() => [Object.keys(localStorage).length, Object.keys(sessionStorage).length]),
+                     [0, 1]);
     await context.close();
   });
 });
@@ -290,7 +293,7 @@ describe('safety', () => {
     assert.deepEqual(foreign, []);
     assert.deepEqual(await context.cookies(), []);
     assert.deepEqual(await page.evaluate(() => window.violations ?? []), []);
-    assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), []);
+    assert.deepEqual(await page.evaluate(() => [Object.keys(localStorage), Object.keys(sessionStorage)]), [[], []]);
     const policy = await page.getAttribute('meta[http-equiv="Content-Security-Policy"]', 'content');
     assert.match(policy, /script-src 'self' 'wasm-unsafe-eval';/);
     assert.doesNotMatch(policy, /'unsafe-inline'|'unsafe-eval'|\*/);

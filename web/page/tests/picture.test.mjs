@@ -324,8 +324,8 @@ describe('taken away', () => {
     for (const format of ['png', 'svg']) {
       await page.keyboard.press(`Control+Shift+${core.table().texts.commands.savePicture.shortcut.key}`);
       await until(page, () => document.getElementById('save-dialog').open);
-      assert.deepEqual(await page.evaluate(() => ['save-title', 'save-png', 'save-svg'].map((id) => document.getElementById(id).textContent)),
-                       [save.caption, save.png, save.svg]);
+      assert.deepEqual(await page.evaluate(() => ['save-title', 'save-png', 'save-svg', 'save-cancel'].map((id) => document.getElementById(id).textContent)),
+                       [save.caption, save.png, save.svg, save.cancel]);
       await page.click(`#save-${format}`);
       await until(page, (n) => window.taken.length === n, 5000, format === 'png' ? 1 : 2);
     }

@@ -69,8 +69,14 @@ describe('words', () => {
       const button = page.getByRole('button', { name: text, exact: true });
       const keys = [shortcut.control && 'Control', shortcut.shift && 'Shift', shortcut.key];
       assert.equal(await button.getAttribute('aria-keyshortcuts'), keys.filter(Boolean).join('+'));
-      assert.ok((await page.textContent('#keys')).includes(`${shortcut.text}: ${text}`), text);
     }
+    assert.equal(await page.textContent('#keys'), texts.keys);
+    // The boxes' words and the report's name, there before the page's module runs.
+    assert.equal(await page.getByRole('status', { name: texts.report, exact: true }).count(), 1);
+    assert.equal(await page.textContent('#error-title'), texts.message.caption);
+    assert.equal(await page.textContent('#error-ok'), texts.message.ok);
+    assert.equal(await page.textContent('#find-ok'), texts.find.ok);
+    assert.equal(await page.textContent('#find-cancel'), texts.find.cancel);
     // The check box is the core's, where its row is selected.
     const t = rows.find((row) => row.correlation);
     await page.getByRole('radio', { name: spoken(t.label.text), exact: true }).check();
@@ -121,7 +127,7 @@ describe('words', () => {
         tail: r.value, label: r.parentElement.textContent, name: r.getAttribute('aria-label'), checked: r.checked,
       })));
       assert.deepEqual(choices, row.tails.map((t) => ({ ...t, checked: t.tail === texts.find.start })), row.key);
-      assert.equal(await page.isVisible('#two-sided-note'), row.tails.some((t) => t.tail === '2*'));
+      assert.equal(await page.isVisible('#two-sided-note'), row.twoSidedNote);
       if (await page.isVisible('#two-sided-note'))
         assert.equal(await page.textContent('#two-sided-note'), texts.find.twoSidedNote);
       // The frame's key goes to the checked figure, the field's to the field.
@@ -155,6 +161,12 @@ describe('rules', () => {
       }, row.key);
     }
     assert.equal(await page.$eval('#upper', (input) => input.disabled), false);
+    // A click on a row's name does what a click on its button does (WebKit would leave the focus
+    // on the button).
+    for (const row of [...rows.slice(1), rows[0]]) {
+      await page.click(`input[name="distribution"][value="${row.key}"] + .caption`);
+      assert.equal((await state(page)).focus, row.select.focus, row.key);
+    }
     await page.click('#threshold-label');
     assert.deepEqual(await state(page), {
       enabled: texts.threshold.click.enable,
