@@ -29,8 +29,12 @@ export function serveAndLaunch(take) {
     await take(server, browser);
   });
   after(async () => {
-    await browser?.close();
-    await server?.stop();
+    // The server stops even where the browser's close fails, or the file would never end.
+    try {
+      await browser?.close();
+    } finally {
+      await server?.stop();
+    }
   });
 }
 
