@@ -468,7 +468,8 @@ async function webkit({ locale }) {
     async close() {
       for (const driver of [...drivers]) await driver.stop();
       await screen.stop();
-      rmSync(home, { recursive: true, force: true });
+      // The browser's helper processes may still be writing their shader cache as they end.
+      rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
 }
