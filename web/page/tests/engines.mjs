@@ -311,6 +311,28 @@ const COLLECT = `(() => {
   return window.__problems.splice(0);
 })()`;
 
+// Ends what is left of the process group `leader` led: asked first, then told, for a few seconds
+// at most (a process that has ended but is not yet reaped still counts).
+async function endGroup(leader) {
+  const alive = () => {
+    try {
+      process.kill(-leader, 0);
+      return true;
+    } catch {
+      return false;
+    }
+  };
+  for (const [signal, tries] of [['SIGTERM', 40], ['SIGKILL', 20]]) {
+    if (!alive()) return;
+    try {
+      process.kill(-leader, signal);
+    } catch {
+      return;
+    }
+    for (let i = 0; i < tries && alive(); i++) await new Promise((done) => setTimeout(done, 50));
+  }
+}
+
 async function webkit({ locale }) {
   const binary = miniBrowser();
   if (!binary) throw new Error('no MiniBrowser found (package webkit2gtk-driver and libwebkit2gtk-4.1-0)');
@@ -325,14 +347,20 @@ async function webkit({ locale }) {
     delete env.LC_ALL;
     delete env.LANGUAGE;
     delete env.LC_MESSAGES;
-    const child = spawn(process.env.WEBKITWEBDRIVER ?? 'WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
+    // In a process group of its own: the browser and its helper processes outlive the driver,
+    // and would write into the profile while it is removed.
+    const child = spawn(process.env.WEBKITWEBDRIVER ?? 'WebKitWebDriver', [`--port=${port}`],
+                        { env, stdio: 'ignore', detached: true });
     const driver = {
       base: `http://127.0.0.1:${port}`,
       async stop() {
         drivers.delete(driver);
-        if (child.exitCode !== null) return;
-        child.kill('SIGTERM');
-        await once(child, 'exit');
+        if (child.exitCode === null) {
+          const exited = once(child, 'exit');
+          child.kill('SIGTERM');
+          await exited;
+        }
+        await endGroup(child.pid);
       },
     };
     drivers.add(driver);
