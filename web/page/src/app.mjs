@@ -182,7 +182,7 @@ function showTexts() {
 }
 
 // What the canvas is to a screen reader: the drawing's name and what it shows, or the core's name
-// for a strip without a result.
+// for a canvas without a result.
 function describeDrawing(result) {
   canvas.setAttribute('aria-label', result ? result.name : texts.noDrawing);
   $('drawing-description').textContent = result ? result.description : '';
