@@ -166,13 +166,13 @@ async function firefox({ locale }) {
       const browser = await browserFor({ locale: languageTag(options.locale ?? locale), ...pick(options, ['colorScheme', 'forcedColors']) });
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
-      await page
-        .setViewport({ ...(options.viewport ?? DEFAULT_VIEWPORT), deviceScaleFactor: options.deviceScaleFactor ?? 1 })
-        .catch((error) => {
+      const setViewport = (viewport) =>
+        page.setViewport({ ...viewport, deviceScaleFactor: options.deviceScaleFactor ?? 1 }).catch((error) => {
           // Firefox ESR 140 (Debian 12 before its updates) has no screen-orientation override,
           // which puppeteer sends beside the viewport; the viewport itself is set.
           if (!String(error).includes('setScreenOrientationOverride')) throw error;
         });
+      await setViewport(options.viewport ?? DEFAULT_VIEWPORT);
       return {
         native: { context, page },
         goto: (url) => page.goto(url).then(() => undefined),
@@ -187,7 +187,7 @@ async function firefox({ locale }) {
           for (const key of named.reverse()) await page.keyboard.up(key);
         },
         type: (text) => page.keyboard.type(text),
-        resize: (viewport) => page.setViewport({ ...viewport, deviceScaleFactor: options.deviceScaleFactor ?? 1 }),
+        resize: setViewport,
         setOffline: (offline) =>
           page.setOfflineMode(offline).catch((error) => {
             // Firefox ESR 140 has no network emulation over BiDi; the tests that go offline stop
