@@ -161,8 +161,11 @@ for (const [visit, goal] of [['first', 1.5], ['repeat', 1.2]]) {
   );
 }
 const answer = core.answerBytes('calculate', JSON.stringify({
-  distribution: 'normal', fields: ['0', '1'], threshold: '1.96', separator: '.', correlation: false,
+  distribution: 'normal', fields: ['0', '1'], threshold: '1.96', upper: '', separator: '.', correlation: false,
   device }));
+// The bytes of a report, not of a refusal of the request.
+const { status } = JSON.parse(new TextDecoder().decode(answer));
+if (status !== 'ok') throw new Error(`the bench's request was answered ${status}`);
 console.log(`Enter to the drawn report (normal 0 1 1.96, canvas ${device.width} x ${device.height} at ratio ${device.ratio}): median ${quantile(enter, 0.5).toFixed(3)} ms, 95th percentile ${quantile(enter, 0.95).toFixed(3)} ms (${ENTERS} runs; goal <= 2 ms)`);
 console.log(`the core's answer for it: ${answer.length} bytes`);
 console.log(`bytes transferred on a first visit: ${(bytes / 1024).toFixed(1)} KiB (goal <= 300 KiB)`);
