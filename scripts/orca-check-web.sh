@@ -165,7 +165,8 @@ expect "after the box the keys typed, and Enter calculated" "^$figures"
 sleep 2
 
 # The drawing in browse mode (Orca+A leaves focus mode): "g" goes to the next image, read by
-# the core's name; "where am I" (Orca+KP_Enter) adds its description.
+# the core's name; "where am I" (Orca+KP_Enter) adds the core's description of the picture: the
+# axis's range, the threshold and the shaded areas with their figures.
 begin
 xdotool keydown Insert key a keyup Insert
 sleep 1
@@ -175,7 +176,8 @@ expect "the drawing read as an image with its name" \
 sleep 1
 # Chromium's Orca adds the description to the image's name at once; Firefox's on request.
 xdotool keydown Insert key KP_Enter keyup Insert
-expect "the drawing's description, with it or on request" "Tæthedskurven; grænseværdien er markeret med en rød streg"
+expect "the drawing's description, with it or on request" "Aksen går fra -3 til 3" \
+    "Grænseværdien $threshold er markeret" "P\\(X > $threshold\\) = 0${comma}02500"
 sleep 1
 
 echo "--- speech"
