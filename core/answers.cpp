@@ -33,7 +33,7 @@ bool Key(const Result& r, const char* key) {
 }
 
 // Whether the fields define a distribution: sd > 0, degrees of freedom > 0, n >= 0 with p in
-// [0, 1], a mean of at least 0. Other values reach the Parts' formulas unchanged; they get no
+// [0, 1], a mean of at least 0. Other values reach the panels' formulas unchanged; they get no
 // answer beyond the panels.
 bool Defined(const Result& r) {
     const Input& in = r.input;

@@ -225,7 +225,7 @@ TEST(Moments, WhereTheyExistAndWhereNot) {
     EXPECT_EQ(core::MomentLine(Calculate("t", "1", "", "1").answers.mean),
               "Middelværdi: findes ikke");
     // Parameters that define no distribution: no moments, no table, no small figures, whatever
-    // figures the Parts' formulas gave.
+    // figures the panels' formulas gave.
     for (const auto& [key, p1, p2] : {std::tuple{"normal", 0.0, 0.0},
                                       {"normal", 1.0, -2.0},
                                       {"t", 0.0, 0.0},
