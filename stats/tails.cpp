@@ -60,6 +60,20 @@ double GammaSeries(double a, double x) {
     return NaN;
 }
 
+// One step of the modified Lentz method for a continued fraction b0 + a1 / (b1 + a2 / (b2 + ...)):
+// the convergents' ratios c and d move on by the term a / b, each kept off zero, and the factor
+// the fraction's value changes by is returned.
+double LentzStep(double an, double b, double& c, double& d) {
+    d = an * d + b;
+    if (std::fabs(d) < Tiny)
+        d = Tiny;
+    c = b + an / c;
+    if (std::fabs(c) < Tiny)
+        c = Tiny;
+    d = 1 / d;
+    return d * c;
+}
+
 // Q(a, x) by the continued fraction x^a e^-x / Γ(a) · 1 / (x + 1 - a - 1 (1 - a) / (x + 3 - a -
 // 2 (2 - a) / (x + 5 - a - ...))).
 double GammaFraction(double a, double x) {
@@ -70,14 +84,7 @@ double GammaFraction(double a, double x) {
     for (int i = 1; i < StepLimit; ++i) {
         const double an = -i * (i - a);
         b += 2;
-        d = an * d + b;
-        if (std::fabs(d) < Tiny)
-            d = Tiny;
-        c = b + an / c;
-        if (std::fabs(c) < Tiny)
-            c = Tiny;
-        d = 1 / d;
-        const double step = d * c;
+        const double step = LentzStep(an, b, c, d);
         h *= step;
         if (std::fabs(step - 1) < Settled * 10)
             return GammaPrefix(a, x) * h;
@@ -97,24 +104,9 @@ double BetaFraction(double a, double b, double x) {
     for (int m = 1; m < StepLimit; ++m) {
         const double twoM = 2.0 * m;
         // The even step, then the odd one.
-        double an = m * (b - m) * x / ((a + twoM - 1) * (a + twoM));
-        d = 1 + an * d;
-        if (std::fabs(d) < Tiny)
-            d = Tiny;
-        c = 1 + an / c;
-        if (std::fabs(c) < Tiny)
-            c = Tiny;
-        d = 1 / d;
-        h *= d * c;
-        an = -(a + m) * (sum + m) * x / ((a + twoM) * (a + twoM + 1));
-        d = 1 + an * d;
-        if (std::fabs(d) < Tiny)
-            d = Tiny;
-        c = 1 + an / c;
-        if (std::fabs(c) < Tiny)
-            c = Tiny;
-        d = 1 / d;
-        const double step = d * c;
+        h *= LentzStep(m * (b - m) * x / ((a + twoM - 1) * (a + twoM)), 1, c, d);
+        const double step =
+            LentzStep(-(a + m) * (sum + m) * x / ((a + twoM) * (a + twoM + 1)), 1, c, d);
         h *= step;
         if (std::fabs(step - 1) < Settled * 10)
             return h;
